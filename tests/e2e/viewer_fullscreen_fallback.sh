@@ -13,8 +13,7 @@ viewer_answer "$VIEWER_START_BOX" yes
 viewer_answer "$VIEWER_FALLBACK_BOX" yes
 viewer_open "$VIEWER_TITLE"
 window=$VIEWER_WINDOW
-size=$(e2e_client_size "$window")
-[ "$size" = 640x480 ] || e2e_fail "client area is $size, not 640x480"
+viewer_expect_client_size "$window"
 viewer_escape "$window" 5
 
 e2e_log "No to the window instead"

@@ -11,12 +11,6 @@ binary=$1
 pictures=$2
 shots=$E2E_TMP
 
-check_size() {
-  local size
-  size=$(e2e_client_size "$1")
-  [ "$size" = 640x480 ] || e2e_fail "$2 client area is $size, not 640x480"
-}
-
 # Mean brightness (0 to 1) of the top HEIGHT rows of a picture.
 top_brightness() {
   convert "$1" -crop "x${2}+0+0" +repage -colorspace gray -format '%[fx:mean]' info:
@@ -27,7 +21,7 @@ viewer_start "$pictures" "$binary"
 viewer_answer "$VIEWER_START_BOX" no
 viewer_open "$VIEWER_TITLE"
 window=$VIEWER_WINDOW
-check_size "$window" "the first"
+viewer_expect_client_size "$window" "the first"
 
 viewer_shot "$window" "$shots/start.png"
 viewer_room_drawn "$shots/start.png" ||
@@ -76,7 +70,7 @@ for pass in first second; do
   viewer_open "$VIEWER_REOPENED_TITLE"
   window=$VIEWER_WINDOW
 done
-check_size "$window" "the reopened"
+viewer_expect_client_size "$window" "the reopened"
 viewer_shot "$window" "$shots/reopened.png"
 e2e_expect_same "$shots/before_f1.png" "$shots/reopened.png" "after F1 twice"
 

@@ -60,6 +60,10 @@
 #   viewer_current_window      VIEWER_WINDOW: the program's window now, by either title,
 #                              "" while there is none (between F1's close and open);
 #                              VIEWER_OPENS counts the distinct windows seen
+#   viewer_expect_client_size ID [WHICH]
+#                              fails unless the window's client area is the size the
+#                              program asks for (VIEWER_CLIENT_SIZE, 640x480); WHICH
+#                              names the window in the message ("the reopened")
 #   viewer_room_drawn FILE     true when a picture shows the room (at least
 #                              VIEWER_ROOM_COLOURS colours)
 #   viewer_shot ID FILE        the client area a few frames after the last key
@@ -106,6 +110,9 @@ VIEWER_NOTICE_TEXT="The GL_ARB_multitexture extension will be used."
 VIEWER_CLOSE_TEXT="Program Will Now Close."
 VIEWER_INIT_FAILED_TEXT="Initialization Failed."
 viewer_open_failed_text() { printf 'Failed to open DIB file %s.\\n' "$1"; }
+
+# The client area the program asks for, windowed and fullscreen.
+VIEWER_CLIENT_SIZE=640x480
 
 # The textured room has thousands of colours (2000 at the fewest, with the
 # bump floor); an empty window, a desktop behind it or a box over it a hundred
@@ -232,6 +239,13 @@ viewer_answer_boxes() {
 }
 
 # ---- Windows and pictures ----
+
+viewer_expect_client_size() {
+  local size
+  size=$(e2e_client_size "$1")
+  [ "$size" = "$VIEWER_CLIENT_SIZE" ] ||
+    e2e_fail "${2:+$2 }client area is $size, not $VIEWER_CLIENT_SIZE"
+}
 
 viewer_room_drawn() { [ "$(e2e_colours "$1")" -ge "$VIEWER_ROOM_COLOURS" ]; }
 

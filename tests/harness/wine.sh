@@ -17,6 +17,9 @@
 #                            WINEPREFIX; wants a display
 #   wine_use_prefix STATE    exports WINEPREFIX from the state file that the prefix
 #                            fixture wrote (tests/wine/prefix.sh)
+#   wine_begin EXE PREFIX_STATE
+#                            a scenario's start: wine_select, wine_use_prefix, and a
+#                            fresh display
 #   wine_end_prefix          ends the Wine processes of WINEPREFIX (its wineserver);
 #                            runs at exit too
 #   wine_start PICTURES EXE  runs EXE under Wine in a new working folder with Pic/
@@ -107,6 +110,12 @@ wine_use_prefix() {
   WINEPREFIX=$(cat "$state")
   export WINEPREFIX
   [ -d "$WINEPREFIX/drive_c/windows" ] || e2e_fail "$WINEPREFIX is not a Wine prefix"
+}
+
+wine_begin() {
+  wine_select "$1"
+  wine_use_prefix "$2"
+  e2e_start_display 1024x768x24 fresh
 }
 
 # Win32's Yes/No box is answered by its buttons' letters: Esc has no meaning

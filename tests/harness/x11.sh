@@ -35,7 +35,6 @@
 #       the timeout; it is then left running for the EXIT trap). Call it
 #       directly, not inside $(...): only this shell can collect the status.
 #   e2e_exited PID                  true once the process has ended
-#   e2e_stop PID                    ends one started program now (TERM, then KILL)
 #   e2e_on_exit FUNCTION            FUNCTION runs at exit before the programs and
 #       Xvfb are ended (for what a program left behind outside this shell)
 #   e2e_cpu_ticks PID               user + system CPU time so far, clock ticks
@@ -127,7 +126,6 @@
 #   e2e_wait_for SECONDS COMMAND [ARG]...   runs COMMAND every 0.1 s until it succeeds;
 #                                           false at the timeout
 #   e2e_wait_for_line FILE REGEX [SECONDS=10]   waits for a line matching REGEX (grep -E)
-#   e2e_count_lines FILE REGEX              how many lines match
 #   e2e_log TEXT...        progress line on stderr, with the seconds since the start
 #   e2e_fail TEXT...       prints the reason (and the program's output) and exits 1
 #   e2e_check CONDITION-COMMAND... -- TEXT  e2e_fail with TEXT unless the command succeeds
@@ -249,12 +247,6 @@ e2e_wait_for() {
     [ "$SECONDS" -ge "$deadline" ] && return 1
     sleep 0.1
   done
-}
-
-e2e_count_lines() {
-  local count
-  count=$(grep -c -E -- "$2" "$1" 2>/dev/null) || true
-  echo "${count:-0}"
 }
 
 e2e_wait_for_line() {
@@ -381,8 +373,6 @@ e2e_wait_exit() {
   E2E_EXIT_STATUS=0
   wait "$pid" 2>/dev/null || E2E_EXIT_STATUS=$?
 }
-
-e2e_stop() { _e2e_end_process "$1"; }
 
 # Fields 14 and 15 of /proc/PID/stat; the name in field 2 has no spaces here.
 e2e_cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }

@@ -16,8 +16,7 @@ viewer_start "$pictures" "$binary"
 viewer_answer "$VIEWER_START_BOX" no
 viewer_open "$VIEWER_TITLE"
 window=$VIEWER_WINDOW
-size=$(e2e_client_size "$window")
-e2e_check [ "$size" = 640x480 ] -- "client area is $size, not 640x480"
+viewer_expect_client_size "$window"
 
 # Screenshot of the client area only.
 shoot() {

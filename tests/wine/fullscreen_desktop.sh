@@ -15,9 +15,7 @@ linux=$4
 shots=$E2E_TMP/shots
 mkdir -p "$shots"
 
-wine_select "$exe"
-wine_use_prefix "$state"
-e2e_start_display 1024x768x24 fresh
+wine_begin "$exe" "$state"
 # F1 acts on every press, and keys are held until their effect shows.
 e2e_auto_repeat off
 

@@ -12,9 +12,7 @@ exe=$1
 state=$2
 pic=$3
 
-wine_select "$exe"
-wine_use_prefix "$state"
-e2e_start_display 1024x768x24 fresh
+wine_begin "$exe" "$state"
 wine_trace_boxes
 
 # Yes, then Yes: a 640 by 480 window with the windowed styles.
@@ -23,8 +21,7 @@ viewer_answer "$VIEWER_START_BOX" yes 60
 viewer_answer "$VIEWER_FALLBACK_BOX" yes
 viewer_open "$VIEWER_TITLE"
 window=$VIEWER_WINDOW
-size=$(e2e_client_size "$window")
-[ "$size" = 640x480 ] || e2e_fail "client area is $size, not 640x480"
+viewer_expect_client_size "$window"
 viewer_settled_shot "$window" "$E2E_TMP/room.png"
 viewer_escape "$window"
 texts=$(wine_box_texts "$E2E_STDERR")

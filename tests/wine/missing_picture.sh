@@ -10,9 +10,7 @@ exe=$1
 state=$2
 pic=$3
 
-wine_select "$exe"
-wine_use_prefix "$state"
-e2e_start_display 1024x768x24 fresh
+wine_begin "$exe" "$state"
 wine_trace_boxes
 
 pictures=$E2E_TMP/Pic

@@ -15,17 +15,9 @@ linux=$4
 shots=$E2E_TMP/shots
 mkdir -p "$shots"
 
-wine_select "$exe"
-wine_use_prefix "$state"
-e2e_start_display 1024x768x24 fresh
+wine_begin "$exe" "$state"
 # B and F1 act on every press, and keys are held until their effect shows.
 e2e_auto_repeat off
-
-check_client_size() {
-  local size
-  size=$(e2e_client_size "$1")
-  [ "$size" = 640x480 ] || e2e_fail "client area is $size, not 640x480"
-}
 
 viewer_linux_pictures "$linux" "$pic" "$shots"
 
@@ -35,7 +27,7 @@ wine_start "$pic" "$exe"
 viewer_answer "$VIEWER_START_BOX" no 60
 viewer_open "$VIEWER_TITLE"
 window=$VIEWER_WINDOW
-check_client_size "$window"
+viewer_expect_client_size "$window"
 notice=$VIEWER_NOTICE
 e2e_log "the probe's notice: $notice"
 
@@ -66,7 +58,7 @@ for pass in 1 2; do
   viewer_answer "$VIEWER_FALLBACK_BOX" yes
   viewer_open "$VIEWER_REOPENED_TITLE"
   window=$VIEWER_WINDOW
-  check_client_size "$window"
+  viewer_expect_client_size "$window"
   [ "$VIEWER_NOTICE" = "$notice" ] ||
     e2e_fail "F1 ($pass): the probe's notice did not come as at start-up ($notice)"
   viewer_settled_shot "$window" "$shots/wine-f1-$pass.png"
