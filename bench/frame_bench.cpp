@@ -21,7 +21,7 @@
 #include "render/render_state.h"
 #include "render/texture_sets.h"
 #include "render/view_state.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 
 namespace {
 

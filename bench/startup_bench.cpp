@@ -18,7 +18,7 @@
 #include "app/render_window.h"
 #include "app/shell_state.h"
 #include "support/program_reset.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 
 namespace {
 

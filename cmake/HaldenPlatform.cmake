@@ -2,10 +2,11 @@
 #
 # Gives an executable the implementation of the Win32 subset in
 # platform/win32_api.h that it runs on:
-#   sdl       the SDL2 layer (platform/), for the program and its platform tests
-#   web       the browser layer (platform/web_*), for the program's page in
+#   sdl       the SDL2 layer (platform/sdl2/), for the program and its tests
+#   web       the browser layer (platform/web/), for the program's page in
 #             the web build
-#   scripted  the scripted layer (support/), for tests, benchmarks and tools
+#   scripted  the scripted layer (platform/scripted/), for tests, benchmarks
+#             and tools
 #   fuzz      message boxes only (tests/fuzz), for the fuzzer
 # The layer is the library halden_platform_<layer>. Every library that calls
 # the subset links halden_platform, which puts the executable's layer at the

@@ -2,10 +2,11 @@
 //
 // On Windows this is <windows.h> with the GL and GLU headers, and the real API
 // is called. Elsewhere it declares exactly the subset of Win32 the program
-// uses, with Win32's own type sizes, constants and values; platform/ supplies
-// it on SDL2 for the program and in a browser page (web_*.cpp, with OpenGL
-// 1.1 itself on WebGL 2), and support/ supplies a scripted version for tests,
-// benchmarks and tools, all over the Win32 model in platform/win32_model.h.
+// uses, with Win32's own type sizes, constants and values, and a layer
+// supplies it, each in a folder of its own over the Win32 model
+// (platform/model/): platform/sdl2/ for the Linux program, platform/web/ for
+// the browser page (with OpenGL 1.1 itself from platform/webgl/, on WebGL 2),
+// and platform/scripted/ for tests, benchmarks and tools.
 // Where the SDL2 or the browser layer cannot do what Win32 does, the note
 // stands next to the declaration.
 #pragma once
@@ -203,7 +204,7 @@ typedef struct _devicemodeA {
 static_assert(sizeof(DEVMODEA) == 156, "DEVMODEA is 156 bytes");
 
 // ---- Constants ----
-// Only those the program uses; platform/win32_model.h has the rest that the
+// Only those the program uses; platform/model/win32_model.h has the rest that the
 // layers and tests need.
 
 // Window messages.

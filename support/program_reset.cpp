@@ -7,7 +7,7 @@
 #include "render/extension_probe.h"
 #include "render/texture_sets.h"
 #include "render/view_state.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 
 void ResetProgram() {
   // The layer first: it destroys what is still live before the handles that

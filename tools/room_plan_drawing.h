@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gl_recorder.h"
+#include "support/gl_recorder.h"
 
 struct PlanPoint {
   double x, y, z;

@@ -25,7 +25,7 @@
 #include <stb/stb_image_write.h>
 
 #include "render/view_state.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 
 namespace {
 

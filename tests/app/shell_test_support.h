@@ -24,7 +24,7 @@
 #include "render/extension_probe.h"
 #include "render/texture_sets.h"
 #include "support/program_reset.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 
 namespace shell_test {
 

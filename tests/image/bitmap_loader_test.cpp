@@ -15,7 +15,7 @@
 
 #include "image/bitmap_loader.h"
 #include "support/program_reset.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 #include "tests/image/bitmap_fixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "render/texture_sets.h"
 #include "render/view_state.h"
 #include "support/program_reset.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 
 class GlContextTest : public ::testing::Test {
  protected:

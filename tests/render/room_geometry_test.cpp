@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gl_recorder.h"
+#include "support/gl_recorder.h"
 
 namespace {
 

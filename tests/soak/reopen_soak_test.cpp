@@ -19,7 +19,7 @@
 
 #include "app/render_window.h"
 #include "app/shell_state.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 #include "tests/app/shell_test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -9,7 +9,7 @@
 
 #include "render/texture_sets.h"
 #include "support/program_reset.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 #include "tests/textures/picture_directory.h"
 
 namespace {

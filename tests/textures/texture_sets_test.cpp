@@ -14,7 +14,7 @@
 #include "render/texture_sets.h"
 #include "render/view_state.h"
 #include "support/program_reset.h"
-#include "support/scripted_platform.h"
+#include "platform/scripted/scripted_platform.h"
 #include "tests/textures/picture_directory.h"
 
 namespace {
