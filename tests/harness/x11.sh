@@ -34,6 +34,8 @@
 #       E2E_EXIT_STATUS to its exit status (124 when it was still running at
 #       the timeout; it is then left running for the EXIT trap). Call it
 #       directly, not inside $(...): only this shell can collect the status.
+#   e2e_start_other_window TITLE    another program's window (xmessage) titled TITLE,
+#       for the focus to go to; prints its id. Ended at exit like the programs
 #   e2e_exited PID                  true once the process has ended
 #   e2e_on_exit FUNCTION            FUNCTION runs at exit before the programs and
 #       Xvfb are ended (for what a program left behind outside this shell)
@@ -99,6 +101,10 @@
 #                             for the frame after the release), at most TRIES times,
 #                             until COMMAND succeeds: for keys whose effect adds up
 #                             with every frame they are held
+#   e2e_type_in ID KEY        focuses the window, presses KEY through XTEST and
+#                             releases it (on the display if the key closed the
+#                             window): for toolkits' windows (GTK, Qt), which
+#                             ignore keys sent with XSendEvent
 #   e2e_key_down KEY / e2e_key_up KEY
 #                             presses or releases a key on the display through
 #                             XTEST, for the window with the focus
@@ -364,6 +370,12 @@ e2e_start_program() {
   e2e_log "started $(basename "$binary") as pid $E2E_PID in $E2E_WORKDIR"
 }
 
+e2e_start_other_window() {
+  xmessage -title "$1" -geometry +0+0 "$1" >/dev/null 2>&1 &
+  E2E_PIDS+=("$!")
+  e2e_find_window "$1"
+}
+
 e2e_exited() { ! kill -0 "$1" 2>/dev/null; }
 
 e2e_wait_exit() {
@@ -549,6 +561,13 @@ e2e_tap_until() {
     "$@" && return 0
   done
   return 1
+}
+
+e2e_type_in() {
+  e2e_focus "$1"
+  e2e_press "$1" "$2" || return 1
+  sleep 0.1
+  e2e_release "$1" "$2"
 }
 
 e2e_key_down() { xdotool keydown "$1"; }

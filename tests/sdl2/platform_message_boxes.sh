@@ -89,15 +89,6 @@ if [ "$tool" = broken ]; then
   exit 0
 fi
 
-# Presses KEY in the box, which has the focus: pressed through XTEST, and
-# released on the display once the key has closed the box.
-press_in_box() {
-  e2e_focus "$1"
-  e2e_press "$1" "$2"
-  sleep 0.1
-  e2e_release "$1" "$2"
-}
-
 click_in_box() {
   local x y w h
   read -r x y w h <<<"$(e2e_window_geometry "$1")"
@@ -121,7 +112,7 @@ while read -r how answer caption; do
     close) e2e_request_close "$box" ;;
     click-no) click_in_box "$box" "${no_button[@]}" ;;
     click-ok) click_in_box "$box" "${ok_button[@]}" ;;
-    *) press_in_box "$box" "$how" ;;
+    *) e2e_type_in "$box" "$how" ;;
   esac
   e2e_wait_for_line "$E2E_STDOUT" "^ANSWER $number " 10 || e2e_fail "box \"$title\" did not close ($how)"
   e2e_check grep -q "^ANSWER $number $answer\$" "$E2E_STDOUT" -- \
