@@ -351,7 +351,10 @@ viewer_expect_key_let_go() {
   e2e_focus "$_viewer_other_window"
   e2e_key_up Up # into the other window, which has the focus now
   sleep 0.3
+  # Back as a user comes back: the focus, and a click into the window (Wine
+  # activates its window on a click, not on the X focus alone).
   e2e_focus "$window"
+  xdotool mousemove --window "$window" 320 240 click 1
   sleep 0.5 # the program has taken the focus back
   viewer_shot "$window" "$shots/back.png"
   sleep 1
@@ -360,6 +363,9 @@ viewer_expect_key_let_go() {
   viewer_room_drawn "$shots/back.png" ||
     e2e_fail "the camera left the room while Up was held: nothing to compare ($shots/back.png)"
   e2e_expect_same "$shots/back.png" "$shots/later.png" "a second after the focus came back"
+  # A still picture must not come from a window that takes no keys at all.
+  e2e_tap_until "$window" Up 10 e2e_window_picture_is "$window" differ "$shots/later.png" ||
+    e2e_fail "Up pressed again after the focus came back did not move the view"
 }
 
 viewer_escape() {
