@@ -191,6 +191,8 @@ _viewer_box_answered() {
   local window
   window=$(e2e_window_titled "$VIEWER_REOPENED_TITLE" || e2e_window_titled "$VIEWER_TITLE" ||
     e2e_window_titled "$VIEWER_PROBE_TITLE") || return 0
+  # Not a window still being opened: it cannot take the focus before it shows.
+  e2e_window_viewable "$window" || return 0
   e2e_focus "$window" 2>/dev/null || true
 }
 
