@@ -34,6 +34,7 @@ out vec4 vTexCoord1;
 
 void main() {
   gl_Position = aPosition;
+  gl_PointSize = 1.0;  // OpenGL's default; WebGL leaves it undefined unless set
   vColor = aColor;
   vTexCoord0 = aTexCoord0;
   vTexCoord1 = aTexCoord1;
