@@ -11,10 +11,10 @@
 // In the browser the WebGL context is also lost and restored part-way, as
 // when the GPU is reset, with textures and state made before and during the
 // loss used afterwards: the readings still have to be Mesa's, where nothing
-// is lost. And before the cases, windows with contexts and textures are
-// opened and closed again and again, as F1 does, and what the layer keeps
-// of their textures must go with them. When either fails, the probe stops
-// with status 4 or 5 before any reading.
+// is lost. Before the cases, windows with contexts and textures are opened
+// and closed again and again, as F1 does, and what the layer keeps of their
+// textures must go with them, and a context that is not given back must be
+// reported to the page (otherwise status 5 or 6, before any reading).
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -52,6 +52,13 @@ EM_ASYNC_JS(int, RestoreContext, (), {
   Module.probeLoss.restoreContext();
   return (await restored) && !GLctx.isContextLost() ? 1 : 0;
 });
+// Counts the page's notices that a context will not come back, in place of
+// the page's own.
+EM_JS(void, CountPageNotices, (), {
+  Module.probeNotices = 0;
+  HaldenPage.contextLost = function () { Module.probeNotices += 1; };
+});
+EM_JS(int, PageNotices, (), { return Module.probeNotices; });
 // clang-format on
 
 // Bytes the program has allocated now.
@@ -408,33 +415,52 @@ Function EntryPoint(const char* name) {
 // program does on F1, and closes it again, many times; what the browser
 // layer keeps of the textures must go with each context. Always true on
 // Mesa, whose allocations are its own.
+#ifdef __EMSCRIPTEN__
+// A hidden window of `side` by `side` with a current context.
+struct ContextWindow {
+  HWND window = nullptr;
+  HDC deviceContext = nullptr;
+  HGLRC context = nullptr;
+};
+
+ContextWindow OpenContextWindow(HINSTANCE instance, int side) {
+  ContextWindow opened;
+  opened.window = CreateWindowExA(0, "GlProbe", "GL probe", WS_POPUP, 0, 0, side, side, nullptr,
+                                  nullptr, instance, nullptr);
+  opened.deviceContext = GetDC(opened.window);
+  PIXELFORMATDESCRIPTOR format;
+  std::memset(&format, 0, sizeof format);
+  format.nSize = sizeof format;
+  format.nVersion = 1;
+  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  format.iPixelType = PFD_TYPE_RGBA;
+  format.cColorBits = 24;
+  SetPixelFormat(opened.deviceContext, ChoosePixelFormat(opened.deviceContext, &format), &format);
+  opened.context = wglCreateContext(opened.deviceContext);
+  wglMakeCurrent(opened.deviceContext, opened.context);
+  return opened;
+}
+
+void CloseContextWindow(const ContextWindow& opened) {
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(opened.context);
+  ReleaseDC(opened.window, opened.deviceContext);
+  DestroyWindow(opened.window);
+}
+#endif
+
 bool ReopenedWindowsLeaveNothing(HINSTANCE instance) {
 #ifdef __EMSCRIPTEN__
   constexpr int kSide = 256;
   const std::vector<unsigned char> picture(kSide * kSide * 4, 200);
   auto reopen = [&]() {
-    const HWND window = CreateWindowExA(0, "GlProbe", "GL probe", WS_POPUP, 0, 0, kSide, kSide,
-                                        nullptr, nullptr, instance, nullptr);
-    const HDC deviceContext = GetDC(window);
-    PIXELFORMATDESCRIPTOR format;
-    std::memset(&format, 0, sizeof format);
-    format.nSize = sizeof format;
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.iPixelType = PFD_TYPE_RGBA;
-    format.cColorBits = 24;
-    SetPixelFormat(deviceContext, ChoosePixelFormat(deviceContext, &format), &format);
-    const HGLRC context = wglCreateContext(deviceContext);
-    wglMakeCurrent(deviceContext, context);
+    const ContextWindow opened = OpenContextWindow(instance, kSide);
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE,
                       picture.data());
-    wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(context);
-    ReleaseDC(window, deviceContext);
-    DestroyWindow(window);
+    CloseContextWindow(opened);
   };
   reopen();  // whatever the first time leaves for good
   const long before = AllocatedBytes();
@@ -451,6 +477,32 @@ bool ReopenedWindowsLeaveNothing(HINSTANCE instance) {
   (void)instance;
 #endif
   return true;
+}
+
+// A context that the browser does not give back: the program goes on
+// presenting frames, and after a few seconds the page is told, once. Always
+// true on Mesa.
+bool UnrestoredContextIsReported(HINSTANCE instance) {
+#ifdef __EMSCRIPTEN__
+  CountPageNotices();
+  const ContextWindow opened = OpenContextWindow(instance, kCell);
+  bool told = false;
+  if (LoseContext() && PageNotices() == 0) {
+    // Ten seconds of frames at most; the notice comes after three.
+    for (int frame = 0; frame < 600 && PageNotices() == 0; ++frame) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      SwapBuffers(opened.deviceContext);
+    }
+    for (int frame = 0; frame < 10; ++frame) SwapBuffers(opened.deviceContext);
+    told = PageNotices() == 1;
+  }
+  CloseContextWindow(opened);
+  if (!told) std::printf("the page was told %d times of a lost context\n", PageNotices());
+  return told;
+#else
+  (void)instance;
+  return true;
+#endif
 }
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -495,6 +547,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!ReopenedWindowsLeaveNothing(windowClass.hInstance)) return 5;
+  if (!UnrestoredContextIsReported(windowClass.hInstance)) return 6;
   wglMakeCurrent(deviceContext, context);
   if (!RunCases()) return 4;
   std::printf("done\n");
