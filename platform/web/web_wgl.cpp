@@ -23,7 +23,7 @@
 //   draw nothing, and SwapBuffers keeps the pace. When the browser restores
 //   it, everything the program made in it is made again (web_gl.cpp), and
 //   the program goes on without knowing. When it cannot be made again, or
-//   the browser has not given it back within kRestoreWait of frames, the
+//   the browser has not given it back within kRestoreWait (3 s), the
 //   page is told (HaldenPage.contextLost()) so that it can say so.
 // Leaves out: DescribePixelFormat and other formats, layer planes, context
 // sharing, single-buffered drawing (the browser always presents whole
