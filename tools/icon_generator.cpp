@@ -16,9 +16,35 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+// PNG files framed by stb_image_write and compressed by zlib (both Debian's):
+// stb's own deflate writes no block at all for empty input. The tests compare
+// the icons by their decoded pixels, so a new version of either library
+// changes nothing they check.
+static unsigned char* DeflateForPng(unsigned char* data, int length, int* outLength, int level);
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBIW_ZLIB_COMPRESS DeflateForPng
+#include <stb/stb_image_write.h>
+
 #include "tools/picture_generator.h"
 #include "tools/picture_math.h"
-#include "tools/png_writer.h"
+
+// A zlib stream in memory stb_image_write frees with free().
+static unsigned char* DeflateForPng(unsigned char* data, int length, int* outLength, int level) {
+  uLongf size = compressBound(static_cast<uLong>(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(size));
+  if (out == nullptr) return nullptr;
+  if (compress2(out, &size, data, static_cast<uLong>(length), level) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outLength = static_cast<int>(size);
+  return out;
+}
 
 namespace {
 
@@ -230,8 +256,27 @@ std::string IconPngName(int size) {
   return "halden-" + std::to_string(size) + ".png";
 }
 
+std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t>& data) {
+  int length = 0;
+  unsigned char* stream =
+      DeflateForPng(const_cast<unsigned char*>(data.data()), static_cast<int>(data.size()), &length,
+                    stbi_write_png_compression_level);
+  if (stream == nullptr) return {};
+  std::vector<std::uint8_t> out(stream, stream + length);
+  std::free(stream);
+  return out;
+}
+
 std::vector<std::uint8_t> MakeIconPng(int size) {
-  return EncodePng(size, size, DrawIcon(size));
+  const std::vector<std::uint8_t> rgba = DrawIcon(size);
+  std::vector<std::uint8_t> file;
+  const auto append = [](void* context, void* data, int length) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    static_cast<std::vector<std::uint8_t>*>(context)->insert(
+        static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + length);
+  };
+  if (stbi_write_png_to_func(append, &file, size, size, 4, rgba.data(), size * 4) == 0) return {};
+  return file;
 }
 
 // ICONDIR, one 16-byte ICONDIRENTRY a size, then the images in that order.
