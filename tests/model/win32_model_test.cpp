@@ -229,6 +229,43 @@ TEST_F(Win32Model, DeviceContextIsTheWindowsOwnAndCounted) {
   EXPECT_EQ(model::WindowOfDeviceContext(first), window) << "still the window's after release";
 }
 
+// Every layer offers one format; the request's sizes are SetPixelFormat's to
+// judge, so only an RGBA OpenGL request on a live window's DC gets it.
+TEST_F(Win32Model, ThePixelFormatIsChosenForAnRgbaOpenGlRequestOnALiveDc) {
+  const HWND window = NewWindow();
+  const HDC deviceContext = model::GetDC(window);
+  PIXELFORMATDESCRIPTOR rgba{};
+  rgba.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  rgba.iPixelType = PFD_TYPE_RGBA;
+  rgba.cColorBits = 32;
+  rgba.cDepthBits = 32;  // more than a layer may have: not judged here
+  PIXELFORMATDESCRIPTOR colourIndex = rgba;
+  colourIndex.iPixelType = 1;  // PFD_TYPE_COLORINDEX
+  PIXELFORMATDESCRIPTOR noOpenGl = rgba;
+  noOpenGl.dwFlags = PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
+  const HDC madeUp = reinterpret_cast<HDC>(static_cast<std::uintptr_t>(0x5678));
+
+  const struct {
+    const char* situation;
+    HDC deviceContext;
+    const PIXELFORMATDESCRIPTOR* format;
+    int chosen;
+  } cases[] = {
+      {"RGBA with OpenGL", deviceContext, &rgba, model::kOnlyPixelFormat},
+      {"colour-index pixels", deviceContext, &colourIndex, 0},
+      {"no OpenGL support asked", deviceContext, &noOpenGl, 0},
+      {"no descriptor", deviceContext, nullptr, 0},
+      {"no DC", nullptr, &rgba, 0},
+      {"a made-up DC", madeUp, &rgba, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(model::ChoosePixelFormat(c.deviceContext, c.format), c.chosen) << c.situation;
+  EXPECT_EQ(model::kOnlyPixelFormat, 1) << "the first index Windows gives";
+
+  model::DestroyWindow(window);
+  EXPECT_EQ(model::ChoosePixelFormat(deviceContext, &rgba), 0) << "the DC of a destroyed window";
+}
+
 // ---- Messages ----
 
 TEST_F(Win32Model, QuitComesOutAfterEverythingElseOnceWithTheLatestCode) {
