@@ -102,7 +102,7 @@ TEST(VirtualKeyTable, KeyMessageLParamBits) {
 
 DEVMODEA Mode(DWORD width, DWORD height, DWORD bits) {
   DEVMODEA mode{};
-  mode.dmSize = 148;  // the size the program passes (the record before the panning fields)
+  mode.dmSize = sizeof(DEVMODEA);  // 156, the size the program passes
   mode.dmPelsWidth = width;
   mode.dmPelsHeight = height;
   mode.dmBitsPerPel = bits;
