@@ -120,6 +120,7 @@ TEST_F(Win32Model, ClassNamesIgnoreCaseAndAtomsFindTheClass) {
 TEST_F(Win32Model, RegisteringAgainReplacesTheClassAndKeepsItsAtom) {
   const ATOM atom = Register("OpenGL");
   const HWND before = NewWindowOf("OpenGL");
+  EXPECT_EQ(Register("OpenGL"), atom) << "the same name again";
   EXPECT_EQ(Register("OPENGL", Other), atom);
   EXPECT_EQ(model::FindWindowClass("opengl")->fields.lpfnWndProc, Other);
   EXPECT_STREQ(model::FindWindowClass("opengl")->fields.lpszClassName, "OPENGL");
@@ -290,6 +291,7 @@ TEST_F(Win32Model, QuitComesOutAfterEverythingElseOnceWithTheLatestCode) {
   EXPECT_EQ(taken[3].wParam, 5u);
   model::PostQuitMessage(6);
   ASSERT_TRUE(model::PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT)) << "peeking leaves WM_QUIT too";
   ASSERT_TRUE(model::PeekMessage(&message, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE))
       << "WM_QUIT passes every range";
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
@@ -559,6 +561,19 @@ TEST_F(Win32Model, FocusFollowsOutsideChangesOnlyForItsOwnWindow) {
   EXPECT_EQ(gReceived,
             (std::vector<Received>{Activate(first, WA_ACTIVE, 0), Activate(second, WA_INACTIVE, 0),
                                    Activate(first, WA_INACTIVE, 0)}));
+}
+
+// ShowCursor's display counter: visible while it is at least 0; each call
+// returns the new value.
+TEST_F(Win32Model, ShowCursorKeepsTheDisplayCounter) {
+  const struct {
+    bool show;
+    int counter;
+  } steps[] = {{false, -1}, {false, -2}, {true, -1}, {true, 0}, {true, 1}, {false, 0}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(model::ShowCursor(step.show), step.counter);
+    EXPECT_EQ(model::CursorCounter(), step.counter);
+  }
 }
 
 TEST_F(Win32Model, ResetForgetsEverythingButTheCounter) {
