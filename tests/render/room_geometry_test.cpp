@@ -259,11 +259,13 @@ std::vector<float> AcrossValues(const std::vector<Call>& vertices, int corner, i
   return values;
 }
 
-int NormalsInBlock(const std::vector<Call>& calls, int block) {
-  int seen = -1, normals = 0;
+// The normals one block (between a glBegin and its glEnd) sends.
+std::vector<Call> NormalsInBlock(const std::vector<Call>& calls, int block) {
+  std::vector<Call> normals;
+  int seen = -1;
   for (const Call& call : calls) {
     if (call.kind == Kind::kBegin) ++seen;
-    if (call.kind == Kind::kNormal && seen == block) ++normals;
+    if (call.kind == Kind::kNormal && seen == block) normals.push_back(call);
   }
   return normals;
 }
@@ -295,7 +297,8 @@ TEST(RoomGeometry, SinglePrecisionCountersFixTheTileCounts) {
     SCOPED_TRACE(c.name);
     const std::vector<Call> calls = Record(c.emit);
     const std::vector<Call> vertices = VerticesByBlock(calls)[static_cast<std::size_t>(c.block)];
-    EXPECT_EQ(NormalsInBlock(calls, c.block), c.zSteps) << "z steps";
+    EXPECT_EQ(NormalsInBlock(calls, c.block).size(), static_cast<std::size_t>(c.zSteps))
+        << "z steps";
     EXPECT_EQ(vertices.size(), static_cast<std::size_t>(c.zSteps) * c.across * 4) << "tiles";
   }
 
@@ -383,14 +386,10 @@ TEST(RoomGeometry, BlocksLieWhereTheRoomPutsThem) {
       EXPECT_NEAR(box.min[i], c.box.min[i], 1e-6) << "axis " << i;
       EXPECT_NEAR(box.max[i], c.box.max[i], 1e-6) << "axis " << i;
     }
-    int seen = -1;
-    for (const Call& call : calls) {
-      if (call.kind == Kind::kBegin) ++seen;
-      if (call.kind == Kind::kNormal && seen == c.block) {
-        EXPECT_EQ(call.x, c.normal[0]);
-        EXPECT_EQ(call.y, c.normal[1]);
-        EXPECT_EQ(call.z, c.normal[2]);
-      }
+    for (const Call& normal : NormalsInBlock(calls, c.block)) {
+      EXPECT_EQ(normal.x, c.normal[0]);
+      EXPECT_EQ(normal.y, c.normal[1]);
+      EXPECT_EQ(normal.z, c.normal[2]);
     }
   }
 }
