@@ -259,6 +259,13 @@ std::vector<float> AcrossValues(const std::vector<Call>& vertices, int corner, i
   return values;
 }
 
+// One block of an emitter (its glBegin/glEnd pairs counted from 0).
+struct BlockRef {
+  const char* name;
+  void (*emit)();
+  int block;
+};
+
 // The normals one block (between a glBegin and its glEnd) sends.
 std::vector<Call> NormalsInBlock(const std::vector<Call>& calls, int block) {
   std::vector<Call> normals;
@@ -275,29 +282,28 @@ std::vector<Call> NormalsInBlock(const std::vector<Call>& calls, int block) {
 // single precision decides them.
 TEST(RoomGeometry, SinglePrecisionCountersFixTheTileCounts) {
   struct LoopCase {
-    const char* name;
-    void (*emit)();
-    int block;
+    BlockRef where;
     int zSteps;
     std::size_t across;
     int corner;  // which corner holds the counter
     int axis;    // 0 x, 1 y
   };
   const LoopCase loops[] = {
-      {"Z5 (ceiling)", EmitCeiling, 0, 4, 1, 3, 0},
-      {"X-floor", EmitFloor, 0, 10, 5, 2, 0},
-      {"Y-left", EmitLeftWall, 0, 10, 24, 3, 1},
-      {"Y-low", EmitLowerLedge, 0, 10, 8, 3, 1},
-      {"X-ledge (lower)", EmitLowerLedge, 2, 10, 2, 2, 0},
-      {"Y-high", EmitUpperLedge, 0, 10, 4, 3, 1},
-      {"X-ledge (upper)", EmitUpperLedge, 3, 10, 2, 2, 0},
-      {"Y-mid", EmitRightPanel, 0, 10, 12, 3, 1},
+      {{"Z5 (ceiling)", EmitCeiling, 0}, 4, 1, 3, 0},
+      {{"X-floor", EmitFloor, 0}, 10, 5, 2, 0},
+      {{"Y-left", EmitLeftWall, 0}, 10, 24, 3, 1},
+      {{"Y-low", EmitLowerLedge, 0}, 10, 8, 3, 1},
+      {{"X-ledge (lower)", EmitLowerLedge, 2}, 10, 2, 2, 0},
+      {{"Y-high", EmitUpperLedge, 0}, 10, 4, 3, 1},
+      {{"X-ledge (upper)", EmitUpperLedge, 3}, 10, 2, 2, 0},
+      {{"Y-mid", EmitRightPanel, 0}, 10, 12, 3, 1},
   };
   for (const LoopCase& c : loops) {
-    SCOPED_TRACE(c.name);
-    const std::vector<Call> calls = Record(c.emit);
-    const std::vector<Call> vertices = VerticesByBlock(calls)[static_cast<std::size_t>(c.block)];
-    EXPECT_EQ(NormalsInBlock(calls, c.block).size(), static_cast<std::size_t>(c.zSteps))
+    SCOPED_TRACE(c.where.name);
+    const std::vector<Call> calls = Record(c.where.emit);
+    const std::vector<Call> vertices =
+        VerticesByBlock(calls)[static_cast<std::size_t>(c.where.block)];
+    EXPECT_EQ(NormalsInBlock(calls, c.where.block).size(), static_cast<std::size_t>(c.zSteps))
         << "z steps";
     EXPECT_EQ(vertices.size(), static_cast<std::size_t>(c.zSteps) * c.across * 4) << "tiles";
   }
@@ -355,38 +361,42 @@ Box BoundsOf(const std::vector<Call>& vertices) {
 // of the room without the tile-by-tile detail.
 TEST(RoomGeometry, BlocksLieWhereTheRoomPutsThem) {
   struct BlockCase {
-    const char* name;
-    void (*emit)();
-    int block;
+    BlockRef where;
     Box box;
     float normal[3];
   };
   const float top = 0x1.333336p+0f;  // the left wall's last strip overshoots 1.2
   const BlockCase cases[] = {
-      {"ceiling", EmitCeiling, 0, {{-1, 1.2f, -10}, {1.2f, 1.2f, 10}}, {0, -1, 0}},
-      {"floor", EmitFloor, 0, {{-1, -1.2f, -10}, {1.5f, -1.2f, 10}}, {0, 1, 0}},
-      {"back wall", EmitBackWall, 0, {{-1, -1.2f, -10}, {1.2f, 1.2f, -10}}, {0, 0, 1}},
-      {"left wall", EmitLeftWall, 0, {{-1, -1.2f, -10}, {-1, top, 10}}, {1, 0, 0}},
-      {"lower ledge front", EmitLowerLedge, 0, {{1.1f, -1.2f, -10}, {1.1f, -0.4f, 10}}, {-1, 0, 0}},
-      {"lower ledge back", EmitLowerLedge, 1, {{1.2f, -1.2f, -10}, {1.2f, -0.4f, 10}}, {-1, 0, 0}},
-      {"lower ledge top", EmitLowerLedge, 2, {{1.1f, -0.4f, -10}, {1.2f, -0.4f, 10}}, {0, 1, 0}},
-      {"lower ledge bottom", EmitLowerLedge, 3, {{1.1f, -1.2f, -10}, {1.2f, -1.2f, 10}}, {0, 1, 0}},
-      {"upper ledge front", EmitUpperLedge, 0, {{1.1f, 0.8f, -10}, {1.1f, 1.2f, 10}}, {-1, 0, 0}},
-      {"upper ledge back", EmitUpperLedge, 1, {{1.2f, 0.8f, -10}, {1.2f, 1.2f, 10}}, {-1, 0, 0}},
-      {"upper ledge bottom", EmitUpperLedge, 2, {{1.1f, 0.8f, -12}, {1.2f, 0.8f, 8}}, {0, 1, 0}},
-      {"upper ledge top", EmitUpperLedge, 3, {{1.1f, 1.2f, -12}, {1.2f, 1.2f, 8}}, {0, 1, 0}},
-      {"right panel", EmitRightPanel, 0, {{1.2f, -0.4f, -10}, {1.2f, 0.8f, 10}}, {1, 0, 0}},
+      {{"ceiling", EmitCeiling, 0}, {{-1, 1.2f, -10}, {1.2f, 1.2f, 10}}, {0, -1, 0}},
+      {{"floor", EmitFloor, 0}, {{-1, -1.2f, -10}, {1.5f, -1.2f, 10}}, {0, 1, 0}},
+      {{"back wall", EmitBackWall, 0}, {{-1, -1.2f, -10}, {1.2f, 1.2f, -10}}, {0, 0, 1}},
+      {{"left wall", EmitLeftWall, 0}, {{-1, -1.2f, -10}, {-1, top, 10}}, {1, 0, 0}},
+      {{"lower ledge front", EmitLowerLedge, 0},
+       {{1.1f, -1.2f, -10}, {1.1f, -0.4f, 10}},
+       {-1, 0, 0}},
+      {{"lower ledge back", EmitLowerLedge, 1},
+       {{1.2f, -1.2f, -10}, {1.2f, -0.4f, 10}},
+       {-1, 0, 0}},
+      {{"lower ledge top", EmitLowerLedge, 2}, {{1.1f, -0.4f, -10}, {1.2f, -0.4f, 10}}, {0, 1, 0}},
+      {{"lower ledge bottom", EmitLowerLedge, 3},
+       {{1.1f, -1.2f, -10}, {1.2f, -1.2f, 10}},
+       {0, 1, 0}},
+      {{"upper ledge front", EmitUpperLedge, 0}, {{1.1f, 0.8f, -10}, {1.1f, 1.2f, 10}}, {-1, 0, 0}},
+      {{"upper ledge back", EmitUpperLedge, 1}, {{1.2f, 0.8f, -10}, {1.2f, 1.2f, 10}}, {-1, 0, 0}},
+      {{"upper ledge bottom", EmitUpperLedge, 2}, {{1.1f, 0.8f, -12}, {1.2f, 0.8f, 8}}, {0, 1, 0}},
+      {{"upper ledge top", EmitUpperLedge, 3}, {{1.1f, 1.2f, -12}, {1.2f, 1.2f, 8}}, {0, 1, 0}},
+      {{"right panel", EmitRightPanel, 0}, {{1.2f, -0.4f, -10}, {1.2f, 0.8f, 10}}, {1, 0, 0}},
   };
   for (const BlockCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<Call> calls = Record(c.emit);
-    const Box box = BoundsOf(VerticesByBlock(calls)[c.block]);
+    SCOPED_TRACE(c.where.name);
+    const std::vector<Call> calls = Record(c.where.emit);
+    const Box box = BoundsOf(VerticesByBlock(calls)[static_cast<std::size_t>(c.where.block)]);
     for (int i = 0; i < 3; ++i) {
       // Within a rounding step: strip tops land a few ulps off the planes.
       EXPECT_NEAR(box.min[i], c.box.min[i], 1e-6) << "axis " << i;
       EXPECT_NEAR(box.max[i], c.box.max[i], 1e-6) << "axis " << i;
     }
-    for (const Call& normal : NormalsInBlock(calls, c.block)) {
+    for (const Call& normal : NormalsInBlock(calls, c.where.block)) {
       EXPECT_EQ(normal.x, c.normal[0]);
       EXPECT_EQ(normal.y, c.normal[1]);
       EXPECT_EQ(normal.z, c.normal[2]);
