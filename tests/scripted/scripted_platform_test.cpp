@@ -51,24 +51,12 @@ HWND CreateTestWindow(DWORD style, int clientWidth, int clientHeight) {
                          nullptr);
 }
 
-PIXELFORMATDESCRIPTOR ProgramPixelFormat() {
-  PIXELFORMATDESCRIPTOR format{};
-  format.nSize = sizeof(format);
-  format.nVersion = 1;
-  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  format.iPixelType = PFD_TYPE_RGBA;
-  format.cColorBits = 16;
-  format.cDepthBits = 16;
-  format.iLayerType = PFD_MAIN_PLANE;
-  return format;
-}
-
 Opened OpenWindowWithContext(int width, int height) {
   Opened opened;
   opened.window = CreateTestWindow(WS_OVERLAPPEDWINDOW, width, height);
   if (opened.window == nullptr) return opened;
   opened.deviceContext = GetDC(opened.window);
-  PIXELFORMATDESCRIPTOR format = ProgramPixelFormat();
+  PIXELFORMATDESCRIPTOR format = scripted::ProgramPixelFormat();
   int index = ChoosePixelFormat(opened.deviceContext, &format);
   if (index == 0 || !SetPixelFormat(opened.deviceContext, index, &format)) return opened;
   opened.renderContext = wglCreateContext(opened.deviceContext);
