@@ -9,11 +9,12 @@
 #include "app/window_procedure.h"
 #include "render/render_state.h"
 
+PIXELFORMATDESCRIPTOR gPixelFormat;
+
 namespace {
 
 const char kWindowClassName[] = "OpenGL";
 
-PIXELFORMATDESCRIPTOR gPixelFormat;
 bool gPixelFormatFilled = false;
 
 // Win32 refuses to register a class name twice, so the class is registered
@@ -81,8 +82,6 @@ void FillPixelFormatOnce(int bits) {
 }
 
 }  // namespace
-
-const PIXELFORMATDESCRIPTOR& kPixelFormat = gPixelFormat;
 
 bool OpenRenderWindow(const char* title, int width, int height, int bits, bool fullscreen) {
   RECT windowRect;

@@ -12,7 +12,7 @@ test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libstb-de
 package_pkgs=("${run_pkgs[@]}" dpkg-dev)
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
               wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
-              wine64 python3 icoutils unzip)
+              wine64 python3 python3-pefile python3-pytest unzip)
 # The browser build (Emscripten; its optimiser needs Node's acorn) and the
 # browser tests: headless Chromium driven by Debian's Python with Selenium,
 # pictures through ImageMagick.

@@ -1,20 +1,22 @@
 // Windows, window classes, device contexts, the display mode and the cursor,
 // on SDL2.
 //
+// GetModuleHandleA, LoadIconA/LoadCursorA (SDL's own icon and arrow are what
+// the user sees), RegisterClassA, AdjustWindowRectEx, GetFocus and
+// GetDC/ReleaseDC are the Win32 model's (platform/model/win32_model_calls.cpp).
+//
 // Implements:
-// - GetModuleHandleA(NULL); LoadIconA/LoadCursorA of the stock resources
-//   (SDL's own icon and arrow are what the user sees).
-// - RegisterClassA, AdjustWindowRectEx and the client size CreateWindowExA
-//   takes from the outer size are the Win32 model's (platform/model/win32_model.h),
-//   so the client area is the size the program adjusted from; the desktop's
-//   real frame is the window manager's. WS_POPUP after a successful
+// - CreateWindowExA, with the client size the Win32 model takes from the
+//   outer size (platform/model/win32_model.h), so the client area is the size
+//   the program adjusted from; the desktop's real frame is the window
+//   manager's. WS_POPUP after a successful
 //   CDS_FULLSCREEN change is a fullscreen window in that mode; WS_POPUP otherwise is a
 //   borderless window; other styles are decorated (resizable with
 //   WS_THICKFRAME). WS_VISIBLE shows the window at once.
 // - ShowWindow (SW_HIDE hides, every other command shows), which sends
 //   WM_ACTIVATE and WM_SIZE to the window procedure when the window appears;
-//   SetForegroundWindow; SetFocus/GetFocus; DestroyWindow, which sends
-//   WM_ACTIVATE (when active) and WM_DESTROY first; GetDC/ReleaseDC.
+//   SetForegroundWindow; SetFocus; DestroyWindow, which sends WM_ACTIVATE
+//   (when active) and WM_DESTROY first.
 // - ChangeDisplaySettingsA with CDS_FULLSCREEN: succeeds when the display
 //   offers exactly the width and height at no fewer bits per pixel (counted
 //   as Windows counts them: 8-bit RGB in 32-bit pixels is 32); the mode takes

@@ -16,9 +16,10 @@
 //     canvas resized    -> WM_SIZE (drawing-buffer pixels)
 //     page closing      -> WM_CLOSE
 //   WM_QUIT comes out once nothing else is waiting after PostQuitMessage.
-// - TranslateMessage (reports key messages as translated, posts nothing),
-//   DispatchMessageA (the page keeps the last messages dispatched, for the
-//   tests), PostQuitMessage.
+// - DispatchMessageA (the page keeps the last messages dispatched, for the
+//   tests). TranslateMessage (key messages reported as translated, nothing
+//   posted) and PostQuitMessage are the Win32 model's
+//   (platform/model/win32_model_calls.cpp).
 // - DefWindowProcA: WM_CLOSE destroys the window; WM_SYSCOMMAND's SC_CLOSE
 //   sends WM_CLOSE; everything else gives 0.
 // Leaves out: WM_CHAR, mouse and paint messages, WM_MOVE, WM_SETFOCUS and

@@ -1,7 +1,8 @@
 // Pixel formats, WGL rendering contexts and presenting, on WebGL 2.
 //
+// ChoosePixelFormat is the Win32 model's (platform/model/win32_model_calls.cpp).
+//
 // Implements:
-// - ChoosePixelFormat: one format, index 1, for any RGBA OpenGL request.
 // - SetPixelFormat: keeps the request, which the context is made from
 //   (alpha, depth and stencil buffers as asked), and fails for what WebGL
 //   cannot give: colour beyond 8 bits a channel, depth beyond 24 bits,
@@ -145,17 +146,12 @@ void FollowLoss(const char* selector, HGLRC context) {
 
 using namespace halden_web;
 
-int WINAPI ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* format) {
-  if (win32_model::WindowOfDeviceContext(deviceContext) == nullptr || format == nullptr) return 0;
-  if (format->iPixelType != PFD_TYPE_RGBA || (format->dwFlags & PFD_SUPPORT_OPENGL) == 0) return 0;
-  return 1;
-}
-
 BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* descriptor) {
   const HWND window = win32_model::WindowOfDeviceContext(deviceContext);
   win32_model::Window* record = win32_model::FindWindow(window);
   WebWindow* web = FindWebWindow(window);
-  if (record == nullptr || web == nullptr || format != 1) return FALSE;
+  if (record == nullptr || web == nullptr) return FALSE;
+  if (format != win32_model::kOnlyPixelFormat) return FALSE;
   if (record->pixelFormat == format) return TRUE;
   if (descriptor != nullptr && !Satisfiable(*descriptor)) return FALSE;
   record->pixelFormat = format;
