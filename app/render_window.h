@@ -9,7 +9,7 @@
 // depth buffer. Filled in by the first open of the run that gets as far as
 // having a window (colour bits from that open), reused unchanged later, and
 // emptied by ResetRenderWindow; nothing else writes it.
-extern PIXELFORMATDESCRIPTOR gPixelFormat;
+extern PIXELFORMATDESCRIPTOR kPixelFormat;
 
 // Creates the window (fullscreen when asked and possible) with a current
 // rendering context, sizes the viewport and sets up the render state. On

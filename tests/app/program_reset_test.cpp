@@ -57,7 +57,7 @@ TEST_F(ProgramResetTest, EveryVariableIsBackAtItsStartingValue) {
   EXPECT_EQ(gMaxTextureUnits, 1);
   EXPECT_EQ(gActiveTextureARB, nullptr);
   EXPECT_TRUE(gShowLoaderErrors);
-  EXPECT_EQ(gPixelFormat.nSize, 0) << "the next open fills the pixel format in again";
+  EXPECT_EQ(kPixelFormat.nSize, 0) << "the next open fills the pixel format in again";
 
   // The class registration was forgotten with the layer's classes: the next
   // open registers it again and succeeds.

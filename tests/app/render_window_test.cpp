@@ -121,7 +121,7 @@ TEST_F(OpenRenderWindowTest, WindowedOpenAsksForTheClassFormatAndClientSize) {
   expected.iLayerType = 0;
   const PIXELFORMATDESCRIPTOR asked = scripted::LastPixelFormatRequest();
   EXPECT_EQ(std::memcmp(&asked, &expected, sizeof expected), 0);
-  EXPECT_EQ(std::memcmp(&gPixelFormat, &expected, sizeof expected), 0);
+  EXPECT_EQ(std::memcmp(&kPixelFormat, &expected, sizeof expected), 0);
 
   // The context is current and sized to the client area.
   GLint viewport[4] = {};
@@ -285,16 +285,16 @@ TEST_F(OpenRenderWindowTest, PixelFormatIsFilledInOnceByTheFirstOpenThatHasAWind
   // An open that fails before it has a window leaves the format untouched.
   scripted::FailCall("CreateWindowExA");
   EXPECT_FALSE(Open(false, 24));
-  EXPECT_EQ(gPixelFormat.nSize, 0);
+  EXPECT_EQ(kPixelFormat.nSize, 0);
 
   ASSERT_TRUE(Open(false, 32));
-  EXPECT_EQ(gPixelFormat.nSize, 40);
-  EXPECT_EQ(gPixelFormat.cColorBits, 32);
+  EXPECT_EQ(kPixelFormat.nSize, 40);
+  EXPECT_EQ(kPixelFormat.cColorBits, 32);
   CloseRenderWindow();
 
   // Later opens reuse it, whatever bits they are given.
   ASSERT_TRUE(Open(false, 16));
-  EXPECT_EQ(gPixelFormat.cColorBits, 32);
+  EXPECT_EQ(kPixelFormat.cColorBits, 32);
   EXPECT_EQ(scripted::LastPixelFormatRequest().cColorBits, 32);
   CloseRenderWindow();
   EXPECT_TRUE(scripted::NothingAcquired()) << scripted::LeakReport();
