@@ -11,8 +11,9 @@
 //   CDS_FULLSCREEN change is a fullscreen window in that mode, at the origin
 //   of the display (the position the program asks for is that of its
 //   desktop), and is fullscreen to the window manager from its first
-//   appearance; WS_POPUP otherwise is a borderless window; other styles are decorated (resizable
-//   with WS_THICKFRAME). WS_VISIBLE shows the window at once.
+//   appearance; WS_POPUP otherwise is a borderless window; other styles
+//   are decorated (resizable with WS_THICKFRAME). WS_VISIBLE shows the
+//   window at once.
 // - ShowWindow (SW_HIDE hides, every other command shows), which sends
 //   WM_ACTIVATE and WM_SIZE to the window procedure when the window appears;
 //   SetForegroundWindow; SetFocus/GetFocus; DestroyWindow, which sends
