@@ -42,6 +42,8 @@
 # Boxes: one policy for every box. Once the box is shown, its key is typed, and
 # typed again while the box stays, VIEWER_BOX_TRIES times VIEWER_BOX_WAIT
 # seconds; a box that will not go fails the script (with a screenshot).
+#   VIEWER_BOX_CHECK           a function run as FUNCTION ID CAPTION on every box once
+#                              it is shown, before it is answered ("" for none)
 #   viewer_answer CAPTION yes|no|ok [SECONDS=30]
 #                              waits for the box, answers it, waits until it has gone
 #   viewer_answer_boxes        answers every box of the program on the screen now, as
@@ -122,6 +124,7 @@ VIEWER_ROOM_COLOURS=1000
 VIEWER_BOX_TRIES=5
 VIEWER_BOX_WAIT=5
 
+VIEWER_BOX_CHECK=""
 VIEWER_WINDOW=""
 VIEWER_NOTICE=""
 VIEWER_OPENS=0
@@ -183,6 +186,9 @@ _viewer_answer_box() {
   e2e_wait_for $((2 * VIEWER_BOX_WAIT)) _viewer_box_ready "$id" "$caption" ||
     e2e_fail "the box \"$caption\" was never shown"
   sleep 0.3
+  if [ -n "$VIEWER_BOX_CHECK" ] && ! _viewer_box_gone "$id" "$caption"; then
+    "$VIEWER_BOX_CHECK" "$id" "$caption"
+  fi
   for ((try = 1; try <= VIEWER_BOX_TRIES; try++)); do
     _viewer_box_gone "$id" "$caption" && return 0
     e2e_log "box \"$caption\": $key"
