@@ -77,7 +77,8 @@
 #   e2e_minimise ID / e2e_restore ID   iconify and restore; without a window
 #       manager this is what iconifying does at the X level (unmap, map)
 #   e2e_resize ID WIDTH HEIGHT          resizes the window's client area
-#   e2e_focus ID                        gives the window the keyboard focus
+#   e2e_focus ID                        gives the window the keyboard focus (through the
+#                                       window manager when there is one)
 #
 # Keyboard (key names as xdotool spells them: a, Return, Escape, F1, Up, shift)
 #   xdotool sends a key to a window through XTEST when that window has the
@@ -556,7 +557,15 @@ e2e_restore() {
 
 e2e_resize() { xdotool windowsize "$1" "$2" "$3"; }
 
-e2e_focus() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+# With a window manager the focus is asked of it (_NET_ACTIVE_WINDOW), as a
+# click would: a client that follows the manager's WM_TAKE_FOCUS (Wine)
+# takes keys only then. Without one, the focus is simply set.
+e2e_focus() {
+  if e2e_window_manager_running; then
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null && return 0
+  fi
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+}
 
 # ---- Keyboard ----
 
