@@ -192,9 +192,11 @@ _viewer_answer_box() {
   for ((try = 1; try <= VIEWER_BOX_TRIES; try++)); do
     _viewer_box_gone "$id" "$caption" && return 0
     e2e_log "box \"$caption\": $key"
-    # Typed into the focused box, the key is pressed on the server (XTEST),
-    # as a person's is; otherwise xdotool can only send it as an event.
-    e2e_focus "$id" 2>/dev/null || true
+    # A window manager hands the keyboard to the window it has activated:
+    # the box is activated first, as a click on it would. (Without one the
+    # focus is left alone: once the box has gone it would fall to the root,
+    # and the program's window would no longer get the keys typed into it.)
+    if e2e_window_manager_running; then e2e_focus "$id" 2>/dev/null || true; fi
     e2e_key "$id" "$key" 2>/dev/null || true
     e2e_wait_for "$VIEWER_BOX_WAIT" _viewer_box_gone "$id" "$caption" && return 0
   done
