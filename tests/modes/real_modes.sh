@@ -88,7 +88,7 @@ BOXES_CHECKED=0
 UNDER_NOTICE=""  # set: the next notice also has the screen around it checked
 
 expect_box_on_screen() {
-  local id=$1 caption=$2 x y w h screen sw sh owner ox oy ow oh
+  local id=$1 caption=$2 x y w h screen sw sh owner ox ow
   read -r x y w h <<<"$(e2e_frame_geometry "$id")"
   screen=$(e2e_screen_size)
   sw=${screen%x*}
@@ -98,7 +98,7 @@ expect_box_on_screen() {
   fi
   if centred_across "$x" "$w" 0 "$sw"; then
     e2e_log "box \"$caption\": ${w}x$h at $x,$y, centred on the $screen screen"
-  elif owner=$(program_window) && read -r ox oy ow oh <<<"$(e2e_frame_geometry "$owner")" &&
+  elif owner=$(program_window) && read -r ox _ ow _ <<<"$(e2e_frame_geometry "$owner")" &&
     [ "$screen" = "$DESKTOP" ] && centred_across "$x" "$w" "$ox" "$ow"; then
     e2e_log "box \"$caption\": ${w}x$h at $x,$y, centred on the program's window on the $screen screen"
   else
