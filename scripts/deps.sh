@@ -4,10 +4,11 @@
 # Idempotent and quick when everything is already there.
 set -euo pipefail
 
-run_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev
+run_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev
           libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
            clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick xfonts-base
+           xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils
            xauth procps valgrind python3 zlib1g-dev dpkg-dev desktop-file-utils unzip)
 package_pkgs=("${run_pkgs[@]}" dpkg-dev)
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
