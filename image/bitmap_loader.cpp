@@ -30,9 +30,6 @@ constexpr std::uint32_t kCompressionBitfields = 3;
 
 constexpr std::uint64_t kFileHeaderSize = 14;
 
-// Uncompressed rows are converted in blocks of about this many source bytes,
-// small enough to stay in cache between the read and the conversion.
-constexpr std::size_t kRowBlockBytes = 64 * 1024;
 // A file is read at least this much at a time, so that the headers and the
 // colour table come in with one read.
 constexpr std::size_t kMinFileRead = 4096;
