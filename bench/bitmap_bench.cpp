@@ -4,8 +4,10 @@
 //   BM_Floor      allocating the output and copying that many bytes;
 //   BM_ReadFloor  the least any loader of the file must do: reading its bytes
 //                 the way LoadBitmapImage reads them and writing the output.
-// After the run a summary gives each contender's median time (or its only
-// time, without repetitions) as a ratio to the read floor of the same run.
+// After the run a summary gives each contender's median CPU time (or its
+// only time, without repetitions) as a ratio to the read floor of the same
+// run. CPU time, because the machines it runs on are shared: time spent
+// waiting for a core is not the loader's.
 //
 // The two files are written into a fresh temporary folder at start-up and
 // removed at the end; every contender reads the same files. The loader's
@@ -320,7 +322,7 @@ BENCHMARK(BM_SdlLoadBmpToRgb24)
     ->ComputeStatistics("min", Fastest);
 
 // Passes every report on to the usual display and keeps, for each
-// contender and format, its median time (or its one time, without
+// contender and format, its median CPU time (or its one time, without
 // repetitions) for the summary.
 class SummaryReporter : public benchmark::BenchmarkReporter {
  public:
@@ -336,9 +338,9 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
       }
       const Key key{run.run_name.function_name, run.run_name.args};
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        medians_[key] = run.GetAdjustedRealTime();
+        medians_[key] = run.GetAdjustedCPUTime();
       } else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
-        medians_[key] = run.GetAdjustedRealTime();
+        medians_[key] = run.GetAdjustedCPUTime();
       }
     }
   }
@@ -355,7 +357,7 @@ class SummaryReporter : public benchmark::BenchmarkReporter {
         {"BM_SdlLoadBmpToRgb24", "SDL_LoadBMP + conversion to RGB24"},
         {"BM_StbImage", "stb_image"},
     };
-    std::printf("\nMedian times, and each as a ratio to the read floor of its format:\n");
+    std::printf("\nMedian CPU times, and each as a ratio to the read floor of its format:\n");
     std::printf("%-60s %22s %22s\n", "contender", "24-bit", "8-bit palette");
     for (const auto& [function, title] : contenders) {
       std::printf("%-60s %22s %22s\n", title, Cell(function, "24").c_str(),
