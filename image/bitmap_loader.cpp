@@ -221,10 +221,14 @@ bool IsLittleEndian() {
   return first == 1;
 }
 
-// Eight pixels are written as three 64-bit words: three wide stores in place
-// of eight narrow ones. Each word is composed in registers and stored
-// straight to the row; building it in memory and copying it from there would
-// make the copy wait on the narrower stores it reads.
+// Where registers hold 64 bits (pointers that wide say so), eight pixels are
+// written as three 64-bit words: three wide stores in place of eight narrow
+// ones. Each word is composed in registers and stored straight to the row;
+// building it in memory and copying it from there would make the copy wait
+// on the narrower stores it reads. Machines with 32-bit registers split each
+// 64-bit shift in several instructions, and keep to four pixels at a time.
+constexpr bool kWideWords = sizeof(void*) >= 8;
+
 std::uint64_t LoadWord(const unsigned char* p) {
   std::uint64_t word;
   std::memcpy(&word, p, 8);
@@ -248,7 +252,7 @@ void ConvertRow8(const unsigned char* src, unsigned char* dst, const Layout& lay
   std::int32_t x = 0;
   if (IsLittleEndian()) {
     const PaletteEntry* palette = layout.palette;
-    for (; x + 8 <= width; x += 8) {
+    for (; kWideWords && x + 8 <= width; x += 8) {
       const unsigned char* in = src + x;
       const std::uint64_t p0 = EntryWord(palette[in[0]]);
       const std::uint64_t p1 = EntryWord(palette[in[1]]);
@@ -262,6 +266,17 @@ void ConvertRow8(const unsigned char* src, unsigned char* dst, const Layout& lay
       StoreWord(out, p0 | (p1 << 24) | (p2 << 48));
       StoreWord(out + 8, (p2 >> 16) | (p3 << 8) | (p4 << 32) | (p5 << 56));
       StoreWord(out + 16, (p5 >> 8) | (p6 << 16) | (p7 << 40));
+    }
+    // Four pixels at a time, as three 32-bit words; an entry read as a word
+    // is red | green << 8 | blue << 16.
+    for (; x + 4 <= width; x += 4) {
+      std::uint32_t p[4];
+      for (int i = 0; i < 4; ++i) {
+        std::memcpy(&p[i], layout.palette[src[x + i]].rgb, 4);
+      }
+      const std::uint32_t out[3] = {p[0] | (p[1] << 24), (p[1] >> 8) | (p[2] << 16),
+                                    (p[2] >> 16) | (p[3] << 8)};
+      std::memcpy(dst + static_cast<std::size_t>(x) * 3, out, 12);
     }
   }
   for (; x < width; ++x) {
@@ -294,7 +309,7 @@ void ConvertRow24(const unsigned char* src, unsigned char* dst, const Layout& la
     // word is taken from there.
     //   in   b0 g0 r0 b1 g1 r1 b2 g2 | r2 b3 g3 r3 b4 g4 r4 b5 | g5 r5 b6 g6 r6 b7 g7 r7
     //   out  r0 g0 b0 r1 g1 b1 r2 g2 | b2 r3 g3 b3 r4 g4 b4 r5 | g5 b5 r6 g6 b6 r7 g7 b7
-    for (; x + 8 <= width; x += 8) {
+    for (; kWideWords && x + 8 <= width; x += 8) {
       const std::uint64_t w0 = LoadWord(src + x * 3);
       const std::uint64_t w1 = LoadWord(src + x * 3 + 8);
       const std::uint64_t w2 = LoadWord(src + x * 3 + 16);
@@ -308,6 +323,21 @@ void ConvertRow24(const unsigned char* src, unsigned char* dst, const Layout& la
       StoreWord(out + 16, (w2 & 0x00FF0000FF0000FFu) | ((w1 >> 48) & 0xFF00u) |
                               ((w2 >> 16) & 0x0000FF0000FF0000u) |
                               ((w2 << 16) & 0xFF0000FF00000000u));
+    }
+    // Four pixels at a time, as three 32-bit words:
+    //   in   b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3
+    //   out  r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3
+    for (; x + 4 <= width; x += 4) {
+      std::uint32_t w[3];
+      std::memcpy(w, src + x * 3, 12);
+      const std::uint32_t out[3] = {
+          ((w[0] >> 16) & 0xFFu) | (w[0] & 0xFF00u) | ((w[0] & 0xFFu) << 16) |
+              ((w[1] & 0xFF00u) << 16),
+          (w[1] & 0xFFu) | ((w[0] >> 16) & 0xFF00u) | ((w[2] & 0xFFu) << 16) | (w[1] & 0xFF000000u),
+          ((w[1] >> 16) & 0xFFu) | ((w[2] >> 16) & 0xFF00u) | (w[2] & 0xFF0000u) |
+              ((w[2] & 0xFF00u) << 16),
+      };
+      std::memcpy(dst + x * 3, out, 12);
     }
   }
   for (; x < width; ++x) {
