@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "image/bitmap_loader.h"
+#include "support/little_endian.h"
 
 // ---- Heap accounting for operator new, which is all the loader uses ----
 
@@ -103,15 +104,6 @@ std::string gPath24;
 std::string gPath8;
 std::uintmax_t gSize24 = 0;
 std::uintmax_t gSize8 = 0;
-
-void Put16(std::vector<unsigned char>& out, std::uint32_t value) {
-  out.push_back(static_cast<unsigned char>(value & 0xFF));
-  out.push_back(static_cast<unsigned char>(value >> 8));
-}
-void Put32(std::vector<unsigned char>& out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
 
 // A bottom-up picture with a 40-byte header; pixels from a cheap generator so
 // that no two neighbouring rows are alike.
