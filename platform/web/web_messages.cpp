@@ -13,6 +13,10 @@
 //                          WM_SIZE (SIZE_MINIMIZED, 0 by 0), as minimising
 //     page shown again  -> WM_SIZE with the client size, then WM_ACTIVATE
 //                          (WA_ACTIVE, high word 0), as restoring
+//     focus lost        -> WM_ACTIVATE (WA_INACTIVE), after a WM_KEYUP for
+//                          each key the program holds (the page sends those,
+//                          as their own key-ups go elsewhere)
+//     focus regained    -> WM_ACTIVATE (WA_ACTIVE)
 //     canvas resized    -> WM_SIZE (drawing-buffer pixels)
 //     page closing      -> WM_CLOSE
 //   WM_QUIT comes out once nothing else is waiting after PostQuitMessage.
@@ -21,8 +25,7 @@
 //   tests), PostQuitMessage.
 // - DefWindowProcA: WM_CLOSE destroys the window; WM_SYSCOMMAND's SC_CLOSE
 //   sends WM_CLOSE; everything else gives 0.
-// Leaves out: WM_CHAR, mouse and paint messages, WM_MOVE, WM_SETFOCUS and
-// WM_KILLFOCUS, WM_SYSKEYDOWN/WM_SYSKEYUP (Alt and F10 arrive as
+// Leaves out: WM_CHAR, mouse and paint messages, WM_MOVE, WM_SYSKEYDOWN/WM_SYSKEYUP (Alt and F10 arrive as
 // WM_KEYDOWN/WM_KEYUP); the scan-code bits of a key message's lParam are 0.
 #include <emscripten.h>
 
@@ -47,6 +50,7 @@ constexpr int kEventKey = 1;
 constexpr int kEventVisibility = 2;
 constexpr int kEventResize = 3;
 constexpr int kEventClose = 4;
+constexpr int kEventFocus = 5;
 
 DWORD MessageTime() {
   return static_cast<DWORD>(HaldenNow());
@@ -93,6 +97,11 @@ void TranslatePageEvent(const int event[4]) {
     case kEventClose:
       win32_model::PostCloseRequest();
       break;
+    case kEventFocus: {
+      const HWND window = TargetWindow();
+      if (window != nullptr) win32_model::ReportFocus(window, event[1] != 0, Delivery::kPost);
+      break;
+    }
     default:
       break;
   }

@@ -17,7 +17,9 @@
 //   browser, so SwapBuffers waits (Asyncify) for the display's next
 //   animation frame; the frame loop is paced to the display, and does not
 //   run while the page is hidden. A close request from the page ends the
-//   wait at once.
+//   wait at once. Afterwards the viewport follows the drawing buffer, whose
+//   size the page sets between frames from the window's scale on the page
+//   and the screen's pixel ratio, while the client area stays as it is.
 // Leaves out: DescribePixelFormat and other formats, layer planes, context
 // sharing, single-buffered drawing (the browser always presents whole
 // frames), and swapping a DC whose window has no current context (fails).
@@ -31,6 +33,9 @@
 
 // clang-format off
 EM_ASYNC_JS(void, HaldenWaitForFrame, (), { await HaldenPage.nextFrame(); });
+// Drawing-buffer pixels per client pixel of a window's canvas.
+EM_JS(double, HaldenBufferScaleAcross, (unsigned id), { return HaldenPage.bufferScale(id)[0]; });
+EM_JS(double, HaldenBufferScaleDown, (unsigned id), { return HaldenPage.bufferScale(id)[1]; });
 
 // Gives the context's resources back to the browser now; the canvas goes
 // with the window.
@@ -180,5 +185,10 @@ BOOL WINAPI SwapBuffers(HDC deviceContext) {
   // Waited for even when it fails: the frame loop calls it once per pass,
   // and the page only goes on while the program waits.
   HaldenWaitForFrame();
+  const WebWindow* web = FindWebWindow(window);
+  if (current && web != nullptr && gCurrentContext != nullptr) {
+    SetViewportScale(static_cast<float>(HaldenBufferScaleAcross(web->canvasId)),
+                     static_cast<float>(HaldenBufferScaleDown(web->canvasId)));
+  }
   return current ? TRUE : FALSE;
 }

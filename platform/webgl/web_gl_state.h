@@ -110,6 +110,9 @@ struct GlState {
   GLfloat clearDepth = 1.0f;
   GLenum depthFunc = GL_LESS;
   GLint viewport[4] = {0, 0, 0, 0};
+  // Drawing-buffer pixels per pixel of the program's window, across and
+  // down: the viewport the program sets is scaled by them.
+  GLfloat viewportScale[2] = {1.0f, 1.0f};
 
   // Immediate mode.
   bool inBegin = false;

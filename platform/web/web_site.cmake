@@ -1,0 +1,32 @@
+# Lays out the web build's site: cmake -DBUILD=<build> -DSOURCE=<source>
+# -DPAGE=<platform/web> -P web_site.cmake. The folder holds only what the
+# page fetches; the worker lists those files and caches them under a version
+# made from their contents, so that a new build replaces the old one.
+set(site ${BUILD}/site)
+file(REMOVE_RECURSE ${site})
+file(MAKE_DIRECTORY ${site}/icons)
+file(COPY_FILE ${BUILD}/halden.html ${site}/index.html)
+foreach(name halden-page.js halden.css halden.js halden.wasm halden.data)
+  file(COPY_FILE ${BUILD}/${name} ${site}/${name})
+endforeach()
+file(COPY_FILE ${PAGE}/halden.webmanifest ${site}/halden.webmanifest)
+file(COPY_FILE ${SOURCE}/packaging/icons/halden.ico ${site}/favicon.ico)
+file(GLOB icons ${SOURCE}/packaging/icons/*.png)
+foreach(icon ${icons})
+  get_filename_component(name ${icon} NAME)
+  file(COPY_FILE ${icon} ${site}/icons/${name})
+endforeach()
+
+file(GLOB_RECURSE files RELATIVE ${site} ${site}/*)
+list(SORT files)
+set(digests "")
+set(listed "")
+foreach(name ${files})
+  file(SHA256 ${site}/${name} digest)
+  string(APPEND digests "${name} ${digest}\n")
+  string(APPEND listed "  '${name}',\n")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 HALDEN_VERSION)
+set(HALDEN_FILES "${listed}")
+configure_file(${PAGE}/web_worker.js ${site}/halden-sw.js @ONLY)
