@@ -367,6 +367,12 @@ class HaldenPage:
         return tuple(self.run('var c = document.querySelector(".halden-window.shown canvas");'
                               'return [c.width, c.height];'))
 
+    def client_size(self):
+        """The client area the program is told of, whatever the buffer's size."""
+        return tuple(self.run('var c = document.querySelector(".halden-window.shown canvas");'
+                              'return HaldenPage.clientSize(Number(c.id.replace('
+                              '"halden-window-", "")));'))
+
     def canvas_picture(self):
         """What the window shows, as the browser composites it, at the
         screen's pixels: the page's screenshot cut to the canvas (an element
