@@ -217,6 +217,7 @@ var HaldenPage = (function () {
   }
 
   function showProgress() {
+    if (failed) return;
     var loaded = 0, total = 0;
     Object.keys(files).forEach(function (name) {
       loaded += files[name].loaded;
