@@ -1,6 +1,6 @@
 # Lays out the web build's site: cmake -DBUILD=<build> -DSOURCE=<source>
 # -DPAGE=<platform/web> -P web_site.cmake. The folder holds only what the
-# page fetches; the worker lists those files and caches them under a version
+# page fetches; the worker lists the files the page plays with and caches them under a version
 # made from their contents, so that a new build replaces the old one.
 set(site ${BUILD}/site)
 file(REMOVE_RECURSE ${site})
@@ -10,11 +10,9 @@ foreach(name halden-page.js halden.css halden.js halden.wasm halden.data)
   file(COPY_FILE ${BUILD}/${name} ${site}/${name})
 endforeach()
 file(COPY_FILE ${PAGE}/halden.webmanifest ${site}/halden.webmanifest)
-file(COPY_FILE ${SOURCE}/packaging/icons/halden.ico ${site}/favicon.ico)
-file(GLOB icons ${SOURCE}/packaging/icons/*.png)
-foreach(icon ${icons})
-  get_filename_component(name ${icon} NAME)
-  file(COPY_FILE ${icon} ${site}/icons/${name})
+# The favicon, and the icons the manifest names for installing.
+foreach(size 32 128 256)
+  file(COPY_FILE ${SOURCE}/packaging/icons/halden-${size}.png ${site}/icons/halden-${size}.png)
 endforeach()
 
 file(GLOB_RECURSE files RELATIVE ${site} ${site}/*)
@@ -24,7 +22,11 @@ set(listed "")
 foreach(name ${files})
   file(SHA256 ${site}/${name} digest)
   string(APPEND digests "${name} ${digest}\n")
-  string(APPEND listed "  '${name}',\n")
+  # The installing icons are fetched by the browser when it installs the
+  # page; playing, online or not, needs only the favicon.
+  if(NOT name MATCHES "^icons/halden-(128|256)\\.png$")
+    string(APPEND listed "  '${name}',\n")
+  endif()
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 HALDEN_VERSION)

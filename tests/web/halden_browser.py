@@ -142,7 +142,7 @@ class HaldenPage:
     build) unless another page of the build folder is named."""
 
     def __init__(self, web_build, page='halden.html', mobile=None, flags=(), before=None,
-                 faults=None):
+                 faults=None, cpu_slowdown=None):
         if page == 'halden.html':
             folder, name = os.path.join(web_build, 'site'), ''
             path = os.path.join(folder, 'index.html')
@@ -164,6 +164,9 @@ class HaldenPage:
                 # The test's own script, run in the page before the page's own.
                 self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
                                             {'source': before})
+            if cpu_slowdown is not None:
+                self.driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate',
+                                            {'rate': cpu_slowdown})
             self.loaded_at = time.monotonic()
             self.driver.get(self.server.url(name))
         except BaseException:

@@ -29,8 +29,10 @@ def test_site_holds_what_the_page_needs(s):
     site = site_folder(s)
     files = {os.path.relpath(os.path.join(root, name), site)
              for root, _, names in os.walk(site) for name in names}
-    s.check(files == worker_files(site) - {'./'} | {'halden-sw.js'},
-            'the site holds the files the worker keeps, and its worker: %s' % sorted(files))
+    s.check(files == worker_files(site) - {'./'} | {'halden-sw.js', 'icons/halden-128.png',
+                                                     'icons/halden-256.png'},
+            'the site holds the files the worker keeps, its worker and the icons for '
+            'installing: %s' % sorted(files))
     s.check(not any(re.search(r'CMake|ninja|\.o$|\.a$|gl_probe', name) for name in files),
             'nothing of the build: %s' % sorted(files))
     hooks = [name for name in files if name.endswith(('.js', '.html'))
