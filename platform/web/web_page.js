@@ -7,9 +7,12 @@
 // loads itself once the program's WebAssembly and data have arrived (the
 // Content-Security-Policy allows no inline script).
 //
-// Implements: keydown/keyup (with repeats) as Windows virtual-key codes for
-// letters, digits, F1 to F12, arrows and the editing block, Esc, Return,
-// Space, Tab, Backspace, Shift, Ctrl and Alt, with the browser's own use of F1,
+// Implements: keydown/keyup (with repeats) as Windows virtual-key codes, by
+// the Win32 model's key table as the SDL2 layer codes them: letters (by the
+// layout), digits, F1 to F24, the keypad (following NumLock), arrows and the
+// editing block, Esc, Return, Space, Tab, Backspace, Shift, Ctrl, Alt, the
+// Windows and menu keys, the lock keys and the US punctuation keys (by
+// position), with the browser's own use of F1,
 // the arrows, Space and Backspace prevented; the on-screen keys (Up, Down,
 // Left and Right while held, N, D, B, F1 and Esc on a tap) as the same key
 // messages; the page hidden and shown again; the page losing and regaining
@@ -52,30 +55,23 @@ var HaldenPage = (function () {
 
   var EVENT_KEY = 1, EVENT_VISIBILITY = 2, EVENT_RESIZE = 3, EVENT_CLOSE = 4, EVENT_FOCUS = 5;
 
-  // Keys by position (KeyboardEvent.code) whose meaning does not depend on
-  // the layout: [virtual-key code, extended key].
-  var keysByCode = {
-    Escape: [0x1B, 0], Enter: [0x0D, 0], NumpadEnter: [0x0D, 1], Space: [0x20, 0],
-    Tab: [0x09, 0], Backspace: [0x08, 0],
-    ShiftLeft: [0x10, 0], ShiftRight: [0x10, 0], ControlLeft: [0x11, 0],
-    ControlRight: [0x11, 1], AltLeft: [0x12, 0], AltRight: [0x12, 1],
-    CapsLock: [0x14, 0], Pause: [0x13, 0],
-    PageUp: [0x21, 1], PageDown: [0x22, 1], End: [0x23, 1], Home: [0x24, 1],
-    ArrowLeft: [0x25, 1], ArrowUp: [0x26, 1], ArrowRight: [0x27, 1], ArrowDown: [0x28, 1],
-    Insert: [0x2D, 1], Delete: [0x2E, 1]
-  };
-  for (var f = 1; f <= 12; ++f) keysByCode['F' + f] = [0x6F + f, 0];
-  for (var d = 0; d <= 9; ++d) {
-    keysByCode['Digit' + d] = [0x30 + d, 0];
-    keysByCode['Numpad' + d] = [0x60 + d, 0];
-  }
+  // Keys by position (KeyboardEvent.code): [virtual-key code, extended key],
+  // filled from the Win32 model's table (platform/model/key_positions.h)
+  // when the program starts; letters, digits and F1 to F24 follow from
+  // their order. The keypad's digits follow NumLock, as on Windows.
+  var keysByCode = {};
+  var keypadByCode = {};  // code -> [with NumLock, without]
+  for (var f = 1; f <= 24; ++f) keysByCode['F' + f] = [0x6F + f, 0];
+  for (var d = 0; d <= 9; ++d) keysByCode['Digit' + d] = [0x30 + d, 0];
 
   // The on-screen keys, by their data-key: the key each one stands for.
   var screenKeys = {
-    Up: keysByCode.ArrowUp, Down: keysByCode.ArrowDown, Left: keysByCode.ArrowLeft,
-    Right: keysByCode.ArrowRight, N: [0x4E, 0], D: [0x44, 0], B: [0x42, 0],
-    F1: keysByCode.F1, Esc: keysByCode.Escape
+    Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight',
+    N: 'KeyN', D: 'KeyD', B: 'KeyB', F1: 'F1', Esc: 'Escape'
   };
+  function screenKey(name) {
+    return virtualKey({ code: screenKeys[name], key: '' });
+  }
 
   // Keys whose default action in the browser would get in the way: F1 opens
   // help, the arrows, Space and Backspace scroll or navigate.
@@ -88,6 +84,12 @@ var HaldenPage = (function () {
       return [event.key.toUpperCase().charCodeAt(0), 0];
     }
     if (/^Key[A-Z]$/.test(event.code)) return [event.code.charCodeAt(3), 0];
+    var keypad = keypadByCode[event.code];
+    if (keypad) {
+      var numLock = typeof event.getModifierState === 'function' &&
+                    event.getModifierState('NumLock');
+      return [numLock ? keypad[0] : keypad[1], 0];
+    }
     return keysByCode[event.code] || null;
   }
 
@@ -433,7 +435,7 @@ var HaldenPage = (function () {
     if (!acceptsKeys()) return;
     screenPresses[name] = { pointers: 1, downAt: stats.frames, upWaiting: false, button: button };
     button.classList.add('down');
-    postKey(false, screenKeys[name], false);
+    postKey(false, screenKey(name), false);
   }
 
   function screenKeyUp(name) {
@@ -451,7 +453,7 @@ var HaldenPage = (function () {
       if (!press.upWaiting || stats.frames < press.downAt + 1) return;
       delete screenPresses[name];
       press.button.classList.remove('down');
-      if (held[screenKeys[name][0]] !== undefined) postKey(true, screenKeys[name], false);
+      if (held[screenKey(name)[0]] !== undefined) postKey(true, screenKey(name), false);
     });
   }
 
@@ -570,6 +572,14 @@ var HaldenPage = (function () {
   return {
     stats: stats,
     printed: [],  // the program's standard output, line by line
+
+    addKey: function (code, virtualKey, extended) {
+      keysByCode[code] = [virtualKey, extended ? 1 : 0];
+    },
+
+    addKeypadKey: function (code, withNumLock, without) {
+      keypadByCode[code] = [withNumLock, without];
+    },
 
     // Emscripten's runtime: where the program's own script meets the page.
     runtimeStarted: function () {

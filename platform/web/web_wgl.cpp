@@ -28,8 +28,8 @@
 
 #include <map>
 
-#include "platform/webgl/web_gl_context.h"
 #include "platform/web/web_state.h"
+#include "platform/webgl/web_gl_context.h"
 
 // clang-format off
 EM_ASYNC_JS(void, HaldenWaitForFrame, (), { await HaldenPage.nextFrame(); });

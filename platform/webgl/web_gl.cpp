@@ -346,10 +346,9 @@ void ApplyViewport(const GlState& s) {
   const auto scaled = [](GLint value, GLfloat scale) {
     return static_cast<GLint>(std::lround(static_cast<double>(value) * scale));
   };
-  emscripten_glViewport(scaled(s.viewport[0], s.viewportScale[0]),
-                        scaled(s.viewport[1], s.viewportScale[1]),
-                        scaled(s.viewport[2], s.viewportScale[0]),
-                        scaled(s.viewport[3], s.viewportScale[1]));
+  emscripten_glViewport(
+      scaled(s.viewport[0], s.viewportScale[0]), scaled(s.viewport[1], s.viewportScale[1]),
+      scaled(s.viewport[2], s.viewportScale[0]), scaled(s.viewport[3], s.viewportScale[1]));
 }
 
 }  // namespace

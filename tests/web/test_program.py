@@ -3,6 +3,7 @@ driven as a person would, its pictures compared with the Linux build's
 (room_screenshots: the program on the scripted layer with Mesa, through the
 same key steps). Difference pictures are kept under --output."""
 
+import os
 import subprocess
 import time
 
@@ -185,6 +186,10 @@ def check_fullscreen_picture(s, page, linux):
     s.check(abs(shown[0] - (screen[0] - shown[2]) / 2) <= 1 and
             abs(shown[1] - (screen[1] - shown[3]) / 2) <= 1, 'centred between bars: %s' % shown)
     s.check(page.canvas_size() == want, 'the drawing buffer is %dx%d' % page.canvas_size())
+    s.check(page.client_size() == (640, 480), 'the client area is %dx%d' % page.client_size())
+    output = s.option('--output')
+    os.makedirs(output, exist_ok=True)
+    page.driver.save_screenshot(os.path.join(output, 'fullscreen-bars.png'))
     # Rendered at another size the room aliases differently, so both are
     # compared at a quarter of the window's size.
     s.compare('fullscreen', scaled(page.canvas_picture(), 160, 120), scaled(linux, 160, 120))
@@ -316,3 +321,29 @@ def test_page_hidden(s):
         s.compare('shown-again', page.canvas_picture(), linux['day'])
 
 
+
+
+# Keys the page codes from the Win32 model's table, as the SDL2 layer does:
+# (KeyboardEvent.code, virtual-key code, extended).
+TABLE_KEYS = [('NumpadEnter', 0x0D, True), ('Semicolon', 0xBA, False),
+              ('IntlBackslash', 0xE2, False), ('F13', 0x7C, False), ('F24', 0x87, False),
+              ('MetaLeft', 0x5B, True), ('ControlRight', 0x11, True), ('Numpad8', 0x26, False),
+              ('Digit0', 0x30, False), ('PrintScreen', 0x2C, True)]
+
+
+def test_keys_from_the_model_table(s):
+    """Keys beyond the program's own arrive with the model table's codes
+    (the keypad without NumLock gives its navigation keys)."""
+    with s.page() as page:
+        page.start_windowed()
+        page.run('HaldenPage.stats.messages.length = 0;')
+        for code, _, _ in TABLE_KEYS:
+            page.run('window.dispatchEvent(new KeyboardEvent("keydown", {code: arguments[0],'
+                     ' key: ""})); window.dispatchEvent(new KeyboardEvent("keyup",'
+                     ' {code: arguments[0], key: ""}));', code)
+        last = page.frames()
+        page.wait_until('frames after the keys', lambda: page.frames() > last + 2)
+        downs = [(m[1], bool(m[2] & 0x01000000)) for m in page.stats()['messages']
+                 if m[0] == WM_KEYDOWN]
+        s.check(downs == [(vk, extended) for _, vk, extended in TABLE_KEYS],
+                'key-downs: %s' % downs)
