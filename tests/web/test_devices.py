@@ -6,6 +6,8 @@ focus lost and regained with a key held. Screenshots of each are kept under
 import os
 import time
 
+import pytest
+
 from halden_browser import PHONE, SHARP, START_CAPTION
 from pictures import Difference, scaled, size
 
@@ -170,15 +172,24 @@ def hold_screen_keys_end(page):
     touch(page, 'touchEnd', [])
 
 
-def test_phone_on_its_side(s):
-    """A phone on its side: the room and the keys side by side, all of it
-    on the screen."""
-    with s.page(mobile=LANDSCAPE) as page:
+SMALL = dict(PHONE, deviceMetrics=dict(PHONE['deviceMetrics'], width=320, height=480,
+                                        pixelRatio=2))
+LAYOUTS = [('phone-on-its-side', LANDSCAPE), ('small-phone-upright', SMALL)]
+
+
+@pytest.mark.parametrize('name,profile', LAYOUTS, ids=[entry[0] for entry in LAYOUTS])
+def test_phone_layouts(s, name, profile):
+    """A phone on its side (the room and the keys side by side) and the
+    smallest phone held upright: all of it on the screen."""
+    with s.page(mobile=profile) as page:
         page.wait_for_box(START_CAPTION)
+        box = page.run('var r = document.querySelector("dialog.halden-box[open]")'
+                       '.getBoundingClientRect(); return [r.left, r.right, window.innerWidth];')
+        s.check(box[0] >= 0 and box[1] <= box[2], '%s: the box fits: %s' % (name, box))
         tap_box_button(page, 'No')
         page.answer_boxes({})
-        check_layout(s, page, 'on its side')
-        keep(s, page, 'phone-on-its-side')
+        check_layout(s, page, name)
+        keep(s, page, name)
 
 
 def test_pixel_ratio_2(s):
