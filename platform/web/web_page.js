@@ -207,9 +207,9 @@ var HaldenPage = (function () {
   var files = {};  // name -> {loaded, total}
 
   function fileRole(name) {
-    if (/\.wasm$/.test(name)) return "the program's WebAssembly (" + name + ')';
-    if (/\.data$/.test(name)) return "the room's pictures (" + name + ')';
-    return "the program's script (" + name + ')';
+    if (/\.wasm$/.test(name)) return name + " (the program's WebAssembly)";
+    if (/\.data$/.test(name)) return name + " (the room's pictures)";
+    return name + " (the program's script)";
   }
 
   function loadFailed(name, what) {
@@ -253,8 +253,8 @@ var HaldenPage = (function () {
           showProgress();
           return next();
         }, function () {
-          throw new Error('was cut short: the connection ended after ' + entry.loaded +
-                          (entry.total ? ' of ' + entry.total : '') + ' bytes');
+          throw new Error('was cut short: the connection ended before ' +
+                          (entry.total ? 'all ' + entry.total + ' bytes came' : 'its end'));
         });
       }
       return next().then(function () {

@@ -34,15 +34,15 @@ def again(s, page, label):
 
 DOWNLOADS = [
     ('data-missing', 'halden.data', ('status', 404),
-     "the room's pictures (halden.data) could not be downloaded: the server answered 404"),
+     "halden.data (the room's pictures) could not be downloaded: the server answered 404"),
     ('wasm-error', 'halden.wasm', ('status', 500),
-     "the program's WebAssembly (halden.wasm) could not be downloaded: the server answered 500"),
+     "halden.wasm (the program's WebAssembly) could not be downloaded: the server answered 500"),
     ('script-missing', 'halden.js', ('status', 404),
-     "the program's script (halden.js) could not be downloaded: the server answered 404"),
+     "halden.js (the program's script) could not be downloaded: the server answered 404"),
     ('data-cut-short', 'halden.data', ('cut', 300000),
-     "the room's pictures (halden.data) was cut short"),
+     "halden.data (the room's pictures) was cut short"),
     ('wasm-cut-short', 'halden.wasm', ('cut', 40000),
-     "the program's WebAssembly (halden.wasm) was cut short"),
+     "halden.wasm (the program's WebAssembly) was cut short"),
 ]
 
 
