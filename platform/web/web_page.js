@@ -282,6 +282,12 @@ var HaldenPage = (function () {
     var script = tag.getAttribute('src');
     var base = script.replace(/\.js$/, '');
     var data = template.dataset.data || '';
+    // The script comes meanwhile, from the browser's cache once it is added.
+    var early = document.createElement('link');
+    early.rel = 'preload';
+    early.as = 'script';
+    early.href = script;
+    document.head.appendChild(early);
     var wanted = [download(base + '.wasm')];
     if (data) wanted.push(download(data));
     Promise.all(wanted).then(function (buffers) {
