@@ -37,7 +37,6 @@ var HaldenPage = (function () {
   var held = {};           // virtual-key code -> extended, for keys down in the program
   var runtimeReady = false;
   var failed = false;      // the notice already says what went wrong
-  var webgl2Missing = false;
 
   // What the benchmark and the tests read.
   var stats = {
@@ -554,7 +553,6 @@ var HaldenPage = (function () {
       };
       watch();
     }
-    webgl2Missing = !webgl2Offered();
     loadProgram();
   }
 
@@ -823,7 +821,8 @@ var HaldenPage = (function () {
       frameRequest = 0;
       letGoOfScreenKeys();
       statusLine('Halden has ended with exit status ' + status + '.');
-      if (webgl2Missing) {
+      // A failed start on a browser without WebGL 2 is the browser's lack.
+      if (status !== 0 && !failed && !webgl2Offered()) {
         fail('Halden could not start: this browser does not offer WebGL 2, which Halden draws ' +
              'with. Try a recent Chrome, Edge, Firefox or Safari, and check that hardware ' +
              'acceleration (graphics acceleration) is turned on in the browser\u2019s settings.',
