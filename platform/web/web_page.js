@@ -126,15 +126,28 @@ var HaldenPage = (function () {
 
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('keyup', onKey, true);
-  document.addEventListener('visibilitychange', function () {
-    if (document.hidden) letGoOfKeys();
-    post(EVENT_VISIBILITY, document.hidden ? 1 : 0);
-  });
-  window.addEventListener('blur', function () {
+  // The focus and the page's visibility, in Windows' order whatever order
+  // the browser tells them in: the focus goes before the page is hidden, and
+  // comes back only once it is shown again.
+  var focused = document.hasFocus();
+  function loseFocus() {
+    if (!focused) return;
+    focused = false;
     letGoOfKeys();
     post(EVENT_FOCUS, 0);
+  }
+  function regainFocus() {
+    if (focused || document.hidden) return;
+    focused = true;
+    post(EVENT_FOCUS, 1);
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) loseFocus();
+    post(EVENT_VISIBILITY, document.hidden ? 1 : 0);
+    if (!document.hidden && document.hasFocus()) regainFocus();
   });
-  window.addEventListener('focus', function () { post(EVENT_FOCUS, 1); });
+  window.addEventListener('blur', loseFocus);
+  window.addEventListener('focus', regainFocus);
   window.addEventListener('beforeunload', function () {
     if (stats.status !== null) return;
     post(EVENT_CLOSE);
