@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 scripts/deps.sh windows
-scripts/deps.sh web
+scripts/deps.sh web-test
 
 step() { printf '\n==== %s\n' "$*"; }
 

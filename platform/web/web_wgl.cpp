@@ -18,7 +18,9 @@
 //   browser, so SwapBuffers waits (Asyncify) for the display's next
 //   animation frame; the frame loop is paced to the display, and does not
 //   run while the page is hidden. A close request from the page ends the
-//   wait at once.
+//   wait at once. Afterwards the viewport follows the drawing buffer, whose
+//   size the page sets between frames from the window's scale on the page
+//   and the screen's pixel ratio, while the client area stays as it is.
 // - A lost WebGL context (the browser's webglcontextlost) is asked back (the
 //   event's default prevented); meanwhile OpenGL calls keep their state and
 //   draw nothing, and SwapBuffers keeps the pace. When the browser restores
@@ -39,6 +41,9 @@
 
 // clang-format off
 EM_ASYNC_JS(void, HaldenWaitForFrame, (), { await HaldenPage.nextFrame(); });
+// Drawing-buffer pixels per client pixel of a window's canvas.
+EM_JS(double, HaldenBufferScaleAcross, (unsigned id), { return HaldenPage.bufferScale(id)[0]; });
+EM_JS(double, HaldenBufferScaleDown, (unsigned id), { return HaldenPage.bufferScale(id)[1]; });
 
 // The page's notice that the room cannot be drawn any more.
 EM_JS(void, HaldenContextGone, (), {
@@ -252,5 +257,10 @@ BOOL WINAPI SwapBuffers(HDC deviceContext) {
   // Waited for even when it fails: the frame loop calls it once per pass,
   // and the page only goes on while the program waits.
   HaldenWaitForFrame();
+  const WebWindow* web = FindWebWindow(window);
+  if (current && web != nullptr && gCurrentContext != nullptr) {
+    SetViewportScale(static_cast<float>(HaldenBufferScaleAcross(web->canvasId)),
+                     static_cast<float>(HaldenBufferScaleDown(web->canvasId)));
+  }
   return current ? TRUE : FALSE;
 }

@@ -9,9 +9,11 @@
 // Implements:
 // - CreateWindowExA, which takes the model's frame off again: the window is one
 //   canvas of the client size, in the page's screen element, and its title is
-//   the page's title. WS_THICKFRAME gives it a sizing grip at its corner;
-//   WS_POPUP after a CDS_FULLSCREEN change fills the fullscreen screen,
-//   keeping its drawing buffer. WS_VISIBLE shows the window at once.
+//   the page's title. The page scales the window to fit, keeping its shape,
+//   and gives its canvas the screen's pixels; the client size stays the one
+//   asked for. WS_THICKFRAME gives it a sizing grip at its corner; WS_POPUP
+//   after a CDS_FULLSCREEN change is scaled to fill the fullscreen screen,
+//   with bars at the sides or top. WS_VISIBLE shows the window at once.
 // - ShowWindow (SW_HIDE hides, every other command shows), which sends
 //   WM_ACTIVATE and WM_SIZE when the window appears; SetForegroundWindow;
 //   SetFocus (the canvas takes the keyboard focus); DestroyWindow, which

@@ -42,6 +42,7 @@
 #include <webgl/webgl1.h>
 #include <webgl/webgl2.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -347,6 +348,17 @@ bool QueryIntegers(GlState& s, GLenum pname, GLint* out) {
   }
 }
 
+// The program's viewport on the drawing buffer, which may have more pixels
+// than the program's window (a high-density screen, a fullscreen window).
+void ApplyViewport(const GlState& s) {
+  const auto scaled = [](GLint value, GLfloat scale) {
+    return static_cast<GLint>(std::lround(static_cast<double>(value) * scale));
+  };
+  emscripten_glViewport(
+      scaled(s.viewport[0], s.viewportScale[0]), scaled(s.viewport[1], s.viewportScale[1]),
+      scaled(s.viewport[2], s.viewportScale[0]), scaled(s.viewport[3], s.viewportScale[1]));
+}
+
 }  // namespace
 
 GlState* Current() {
@@ -454,6 +466,15 @@ void DestroyGlState(GlState* state) {
   emscripten_glDeleteVertexArrays(1, &state->vertexArray);
   if (gCurrent == state) gCurrent = nullptr;
   delete state;
+}
+
+void SetViewportScale(float across, float down) {
+  GlState* s = CurrentGlState();
+  if (s == nullptr || !(across > 0.0f) || !(down > 0.0f)) return;
+  if (s->viewportScale[0] == across && s->viewportScale[1] == down) return;
+  s->viewportScale[0] = across;
+  s->viewportScale[1] = down;
+  ApplyViewport(*s);
 }
 
 void SetCurrentGlState(GlState* state) {
@@ -733,7 +754,7 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   }
   const GLint viewport[4] = {x, y, width, height};
   std::memcpy(s->viewport, viewport, sizeof viewport);
-  emscripten_glViewport(x, y, width, height);
+  ApplyViewport(*s);
 }
 
 void glGetIntegerv(GLenum pname, GLint* params) {

@@ -24,6 +24,12 @@ bool RestoreGlState(GlState* state);
 void SetCurrentGlState(GlState* state);
 GlState* CurrentGlState();
 
+// Sets how many drawing-buffer pixels the current context's canvas has for
+// each pixel of the program's window, across and down (the screen's pixel
+// ratio, and the scale of a fullscreen window), and sets the viewport the
+// program asked for again at that scale.
+void SetViewportScale(float across, float down);
+
 // The address of an extension entry point the layer implements, for
 // wglGetProcAddress; null for any other name.
 void* ExtensionEntryPoint(const char* name);

@@ -122,6 +122,9 @@ struct GlState {
   // webglcontextrestored: WebGL does nothing, and nothing is drawn, while
   // every call still keeps its state here.
   bool lost = false;
+  // Drawing-buffer pixels per pixel of the program's window, across and
+  // down: the viewport the program sets is scaled by them.
+  GLfloat viewportScale[2] = {1.0f, 1.0f};
 
   // Immediate mode.
   bool inBegin = false;
