@@ -9,12 +9,13 @@
 #include "app/window_procedure.h"
 #include "render/render_state.h"
 
+// Named as the table it is for the run's whole life once filled in: only the
+// first open that has a window writes it (and ResetRenderWindow empties it).
+PIXELFORMATDESCRIPTOR kPixelFormat;
+
 namespace {
 
 const char kWindowClassName[] = "OpenGL";
-
-PIXELFORMATDESCRIPTOR gPixelFormat;
-bool gPixelFormatFilled = false;
 
 // Win32 refuses to register a class name twice, so the class is registered
 // by the first open that succeeds in doing so and kept for the whole run.
@@ -68,21 +69,18 @@ bool ChangeToFullscreenMode(int width, int height, int bits) {
 }
 
 void FillPixelFormatOnce(int bits) {
-  if (gPixelFormatFilled) return;
-  std::memset(&gPixelFormat, 0, sizeof gPixelFormat);
-  gPixelFormat.nSize = static_cast<WORD>(sizeof gPixelFormat);
-  gPixelFormat.nVersion = 1;
-  gPixelFormat.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  gPixelFormat.iPixelType = PFD_TYPE_RGBA;
-  gPixelFormat.cColorBits = static_cast<BYTE>(bits);
-  gPixelFormat.cDepthBits = 16;
-  gPixelFormat.iLayerType = PFD_MAIN_PLANE;
-  gPixelFormatFilled = true;
+  if (kPixelFormat.nSize != 0) return;  // filled in by an earlier open
+  std::memset(&kPixelFormat, 0, sizeof kPixelFormat);
+  kPixelFormat.nSize = static_cast<WORD>(sizeof kPixelFormat);
+  kPixelFormat.nVersion = 1;
+  kPixelFormat.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  kPixelFormat.iPixelType = PFD_TYPE_RGBA;
+  kPixelFormat.cColorBits = static_cast<BYTE>(bits);
+  kPixelFormat.cDepthBits = 16;
+  kPixelFormat.iLayerType = PFD_MAIN_PLANE;
 }
 
 }  // namespace
-
-const PIXELFORMATDESCRIPTOR& kPixelFormat = gPixelFormat;
 
 bool OpenRenderWindow(const char* title, int width, int height, int bits, bool fullscreen) {
   RECT windowRect;
@@ -133,9 +131,9 @@ bool OpenRenderWindow(const char* title, int width, int height, int bits, bool f
   gDeviceContext = GetDC(gWindow);
   if (gDeviceContext == nullptr) return FailOpen("Can't Create A GL Device Context.");
 
-  const int pixelFormat = ChoosePixelFormat(gDeviceContext, &gPixelFormat);
+  const int pixelFormat = ChoosePixelFormat(gDeviceContext, &kPixelFormat);
   if (pixelFormat == 0) return FailOpen("Can't Find A Suitable PixelFormat.");
-  if (!SetPixelFormat(gDeviceContext, pixelFormat, &gPixelFormat)) {
+  if (!SetPixelFormat(gDeviceContext, pixelFormat, &kPixelFormat)) {
     return FailOpen("Can't Set The PixelFormat.");
   }
 
@@ -183,7 +181,6 @@ void CloseRenderWindow() {
 }
 
 void ResetRenderWindow() {
-  std::memset(&gPixelFormat, 0, sizeof gPixelFormat);
-  gPixelFormatFilled = false;
+  std::memset(&kPixelFormat, 0, sizeof kPixelFormat);
   gWindowClassRegistered = false;
 }

@@ -7,8 +7,9 @@
 
 // The pixel format every open asks for: double-buffered RGBA with a 16-bit
 // depth buffer. Filled in by the first open of the run that gets as far as
-// having a window (colour bits from that open), and reused unchanged later.
-extern const PIXELFORMATDESCRIPTOR& kPixelFormat;
+// having a window (colour bits from that open), reused unchanged later, and
+// emptied by ResetRenderWindow; nothing else writes it.
+extern PIXELFORMATDESCRIPTOR kPixelFormat;
 
 // Creates the window (fullscreen when asked and possible) with a current
 // rendering context, sizes the viewport and sets up the render state. On

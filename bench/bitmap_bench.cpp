@@ -1,7 +1,13 @@
 // Bitmap loader throughput: decoding a 4096 by 4096 picture from disk, stored
 // as 24-bit pixels and as 8-bit palette indices, against stb_image, against
-// SDL_LoadBMP followed by conversion to RGB24, and against the floor:
-// allocating the output and copying that many bytes.
+// SDL_LoadBMP followed by conversion to RGB24, and against two floors:
+//   BM_Floor      allocating the output and copying that many bytes;
+//   BM_ReadFloor  the least any loader of the file must do: reading its bytes
+//                 the way LoadBitmapImage reads them and writing the output.
+// After the run a summary gives each contender's median CPU time (or its
+// only time, without repetitions) as a ratio to the read floor of the same
+// run. CPU time, because the machines it runs on are shared: time spent
+// waiting for a core is not the loader's.
 //
 // The two files are written into a fresh temporary folder at start-up and
 // removed at the end; every contender reads the same files. The loader's
@@ -18,12 +24,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/bitmap_loader.h"
+#include "support/little_endian.h"
 
 // ---- Heap accounting for operator new, which is all the loader uses ----
 
@@ -95,15 +104,6 @@ std::string gPath24;
 std::string gPath8;
 std::uintmax_t gSize24 = 0;
 std::uintmax_t gSize8 = 0;
-
-void Put16(std::vector<unsigned char>& out, std::uint32_t value) {
-  out.push_back(static_cast<unsigned char>(value & 0xFF));
-  out.push_back(static_cast<unsigned char>(value >> 8));
-}
-void Put32(std::vector<unsigned char>& out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
 
 // A bottom-up picture with a 40-byte header; pixels from a cheap generator so
 // that no two neighbouring rows are alike.
@@ -178,6 +178,57 @@ void BM_Floor(benchmark::State& state) {
   SetLabels(state);
 }
 
+// The read floor. The file is opened and read as LoadBitmapImage reads it:
+// unbuffered stdio, the headers in one read, then the rows in blocks of
+// whole rows of about kRowBlockBytes into one reused buffer. Each block's
+// rows are written to their output rows as they are, repeated to fill an
+// output row that is longer than its source row (three times for 8-bit
+// pixels), so that every output byte is written once and nothing is decoded.
+void BM_ReadFloor(benchmark::State& state) {
+  const std::string& path = PathFor(state);
+  const std::size_t sourceRow = (std::size_t{kSide} * state.range(0) / 8 + 3) & ~std::size_t{3};
+  const std::size_t outputRow = std::size_t{kSide} * 3;
+  const std::size_t blockRows = std::max<std::size_t>(1, kRowBlockBytes / sourceRow);
+  constexpr std::size_t kHeaderRead = 4096;
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+      state.SkipWithError("cannot open the file");
+      break;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    auto* buffer = new unsigned char[std::max(kHeaderRead, blockRows * sourceRow)];
+    const std::size_t head = std::fread(buffer, 1, kHeaderRead, file);
+    std::uint32_t rowsOffset = 0;
+    std::memcpy(&rowsOffset, buffer + 10, 4);  // little-endian, as the file
+    auto* out = new unsigned char[kOutputBytes];
+    bool complete = size > 0 && head > 14 && std::fseek(file, rowsOffset, SEEK_SET) == 0;
+    for (std::size_t first = 0; complete && first < std::size_t{kSide}; first += blockRows) {
+      const std::size_t rows = std::min(blockRows, std::size_t{kSide} - first);
+      complete = std::fread(buffer, 1, rows * sourceRow, file) == rows * sourceRow;
+      for (std::size_t r = 0; complete && r < rows; ++r) {
+        unsigned char* to = out + (first + r) * outputRow;
+        for (std::size_t done = 0; done < outputRow; done += sourceRow) {
+          std::memcpy(to + done, buffer + r * sourceRow, std::min(sourceRow, outputRow - done));
+        }
+      }
+    }
+    delete[] buffer;
+    std::fclose(file);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+    delete[] out;
+    if (!complete) {
+      state.SkipWithError("short read");
+      break;
+    }
+  }
+  SetLabels(state);
+}
+
 void BM_LoadBitmapImage(benchmark::State& state) {
   const std::string& path = PathFor(state);
   std::size_t peak = 0;
@@ -241,6 +292,11 @@ double Fastest(const std::vector<double>& times) {
 }
 
 BENCHMARK(BM_Floor)->Arg(24)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ReadFloor)
+    ->Arg(24)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_LoadBitmapImage)
     ->Arg(24)
     ->Arg(8)
@@ -256,6 +312,73 @@ BENCHMARK(BM_SdlLoadBmpToRgb24)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
+
+// Passes every report on to the usual display and keeps, for each
+// contender and format, its median CPU time (or its one time, without
+// repetitions) for the summary.
+class SummaryReporter : public benchmark::BenchmarkReporter {
+ public:
+  explicit SummaryReporter(benchmark::BenchmarkReporter* display) : display_(display) {}
+
+  bool ReportContext(const Context& context) override { return display_->ReportContext(context); }
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    display_->ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) {
+        continue;
+      }
+      const Key key{run.run_name.function_name, run.run_name.args};
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        medians_[key] = run.GetAdjustedCPUTime();
+      } else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1) {
+        medians_[key] = run.GetAdjustedCPUTime();
+      }
+    }
+  }
+
+  void Finalize() override { display_->Finalize(); }
+
+  // Prints a table of the contenders' times and their ratios to the read
+  // floor of the same format; a contender or floor that did not run is "-".
+  void PrintSummary() const {
+    const std::pair<const char*, const char*> contenders[] = {
+        {"BM_Floor", "floor: allocate the output, copy that many bytes"},
+        {"BM_ReadFloor", "floor: read the file as the loader does, write the output"},
+        {"BM_LoadBitmapImage", "LoadBitmapImage"},
+        {"BM_SdlLoadBmpToRgb24", "SDL_LoadBMP + conversion to RGB24"},
+        {"BM_StbImage", "stb_image"},
+    };
+    std::printf("\nMedian CPU times, and each as a ratio to the read floor of its format:\n");
+    std::printf("%-60s %22s %22s\n", "contender", "24-bit", "8-bit palette");
+    for (const auto& [function, title] : contenders) {
+      std::printf("%-60s %22s %22s\n", title, Cell(function, "24").c_str(),
+                  Cell(function, "8").c_str());
+    }
+  }
+
+ private:
+  using Key = std::pair<std::string, std::string>;  // function, argument
+
+  std::string Cell(const std::string& function, const std::string& format) const {
+    const auto time = medians_.find({function, format});
+    if (time == medians_.end()) {
+      return "-";
+    }
+    char text[64];
+    const auto floor = medians_.find({"BM_ReadFloor", format});
+    if (floor == medians_.end() || floor->second <= 0) {
+      std::snprintf(text, sizeof text, "%.1f ms", time->second);
+    } else {
+      std::snprintf(text, sizeof text, "%.1f ms  x%.2f", time->second,
+                    time->second / floor->second);
+    }
+    return text;
+  }
+
+  benchmark::BenchmarkReporter* display_;  // the library's own, which it keeps
+  std::map<Key, double> medians_;
+};
 
 }  // namespace
 
@@ -276,7 +399,9 @@ int main(int argc, char** argv) {
   gSize24 = WriteFile(gPath24, MakeBitmap(24));
   gSize8 = WriteFile(gPath8, MakeBitmap(8));
 
-  benchmark::RunSpecifiedBenchmarks();
+  SummaryReporter reporter(benchmark::CreateDefaultDisplayReporter());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintSummary();
   benchmark::Shutdown();
   std::filesystem::remove_all(folder);
   return 0;

@@ -30,9 +30,6 @@ constexpr std::uint32_t kCompressionBitfields = 3;
 
 constexpr std::uint64_t kFileHeaderSize = 14;
 
-// Uncompressed rows are converted in blocks of about this many source bytes,
-// small enough to stay in cache between the read and the conversion.
-constexpr std::size_t kRowBlockBytes = 64 * 1024;
 // A file is read at least this much at a time, so that the headers and the
 // colour table come in with one read.
 constexpr std::size_t kMinFileRead = 4096;
@@ -224,10 +221,52 @@ bool IsLittleEndian() {
   return first == 1;
 }
 
+// Where registers hold 64 bits (pointers that wide say so), eight pixels are
+// written as three 64-bit words: three wide stores in place of eight narrow
+// ones. Each word is composed in registers and stored straight to the row;
+// building it in memory and copying it from there would make the copy wait
+// on the narrower stores it reads. Machines with 32-bit registers split each
+// 64-bit shift in several instructions, and keep to four pixels at a time.
+constexpr bool kWideWords = sizeof(void*) >= 8;
+
+std::uint64_t LoadWord(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+void StoreWord(unsigned char* p, std::uint64_t word) {
+  std::memcpy(p, &word, 8);
+}
+
+// A colour-table entry read as a word: red | green << 8 | blue << 16 on a
+// little-endian machine.
+std::uint64_t EntryWord(const PaletteEntry& entry) {
+  std::uint32_t word;
+  std::memcpy(&word, entry.rgb, 4);
+  return word;
+}
+
 void ConvertRow8(const unsigned char* src, unsigned char* dst, const Layout& layout) {
   const std::int32_t width = layout.width;
   std::int32_t x = 0;
   if (IsLittleEndian()) {
+    const PaletteEntry* palette = layout.palette;
+    for (; kWideWords && x + 8 <= width; x += 8) {
+      const unsigned char* in = src + x;
+      const std::uint64_t p0 = EntryWord(palette[in[0]]);
+      const std::uint64_t p1 = EntryWord(palette[in[1]]);
+      const std::uint64_t p2 = EntryWord(palette[in[2]]);
+      const std::uint64_t p3 = EntryWord(palette[in[3]]);
+      const std::uint64_t p4 = EntryWord(palette[in[4]]);
+      const std::uint64_t p5 = EntryWord(palette[in[5]]);
+      const std::uint64_t p6 = EntryWord(palette[in[6]]);
+      const std::uint64_t p7 = EntryWord(palette[in[7]]);
+      unsigned char* out = dst + static_cast<std::size_t>(x) * 3;
+      StoreWord(out, p0 | (p1 << 24) | (p2 << 48));
+      StoreWord(out + 8, (p2 >> 16) | (p3 << 8) | (p4 << 32) | (p5 << 56));
+      StoreWord(out + 16, (p5 >> 8) | (p6 << 16) | (p7 << 40));
+    }
     // Four pixels at a time, as three 32-bit words; an entry read as a word
     // is red | green << 8 | blue << 16.
     for (; x + 4 <= width; x += 4) {
@@ -264,6 +303,27 @@ void ConvertRow24(const unsigned char* src, unsigned char* dst, const Layout& la
   const std::size_t width = static_cast<std::size_t>(layout.width);
   std::size_t x = 0;
   if (IsLittleEndian()) {
+    // Eight pixels at a time, as three 64-bit words. Each output byte is the
+    // input byte two places on (red), the same byte (green) or the byte two
+    // places back (blue); a byte whose partner lies in the next or previous
+    // word is taken from there.
+    //   in   b0 g0 r0 b1 g1 r1 b2 g2 | r2 b3 g3 r3 b4 g4 r4 b5 | g5 r5 b6 g6 r6 b7 g7 r7
+    //   out  r0 g0 b0 r1 g1 b1 r2 g2 | b2 r3 g3 b3 r4 g4 b4 r5 | g5 b5 r6 g6 b6 r7 g7 b7
+    for (; kWideWords && x + 8 <= width; x += 8) {
+      const std::uint64_t w0 = LoadWord(src + x * 3);
+      const std::uint64_t w1 = LoadWord(src + x * 3 + 8);
+      const std::uint64_t w2 = LoadWord(src + x * 3 + 16);
+      unsigned char* out = dst + x * 3;
+      StoreWord(out, (w0 & 0xFF0000FF0000FF00u) | ((w0 >> 16) & 0x00000000FF0000FFu) |
+                         ((w0 << 16) & 0x0000FF0000FF0000u) | ((w1 << 48) & 0x00FF000000000000u));
+      StoreWord(out + 8, (w1 & 0x0000FF0000FF0000u) | ((w0 >> 48) & 0xFFu) |
+                             ((w1 >> 16) & 0x000000FF0000FF00u) |
+                             ((w1 << 16) & 0x00FF0000FF000000u) |
+                             ((w2 << 48) & 0xFF00000000000000u));
+      StoreWord(out + 16, (w2 & 0x00FF0000FF0000FFu) | ((w1 >> 48) & 0xFF00u) |
+                              ((w2 >> 16) & 0x0000FF0000FF0000u) |
+                              ((w2 << 16) & 0xFF0000FF00000000u));
+    }
     // Four pixels at a time, as three 32-bit words:
     //   in   b0 g0 r0 b1 | g1 r1 b2 g2 | r2 b3 g3 r3
     //   out  r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3

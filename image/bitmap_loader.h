@@ -35,6 +35,13 @@ RgbImage* LoadBitmapImage(const char* path);
 constexpr std::int32_t kMaxImageSide = 16384;
 constexpr std::size_t kMaxImageBytes = std::size_t{1} << 28;
 
+// Uncompressed rows are read from a file in blocks of whole rows, about
+// this many bytes (at least one row) into one buffer that is reused, so that
+// a block is still in cache when it is converted. Besides the output, a load
+// of uncompressed rows holds at most one block (or the headers' first read,
+// when that is larger) on the heap.
+constexpr std::size_t kRowBlockBytes = 64 * 1024;
+
 // Decodes the `size` bytes of a bitmap file held in memory, exactly as
 // LoadBitmapImage decodes a file's contents, with the same messages (an
 // empty or short input is a conversion error, not an open failure).

@@ -20,5 +20,7 @@ extern const GLfloat kLightPositions[4][4];
 void DrawRoomShell();
 
 // Draws the whole room into the current context's back buffer, the floor
-// last with the floor or the bump picture by gBumpFloor. Always true.
+// last with the floor or the bump picture by gBumpFloor. The result says
+// whether the frame was drawn, and the frame loop ends on false as it does on
+// Esc; immediate-mode drawing reports no failure, so it is true every time.
 bool DrawFrame();

@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, only those that are missing.
-# Usage: scripts/deps.sh run|test|windows|package|web
+# Usage: scripts/deps.sh run|test|windows|package|web|web-test
 # Idempotent and quick when everything is already there.
 set -euo pipefail
 
-run_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libgl-dev libglu1-mesa-dev
+run_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev libgl-dev libglu1-mesa-dev
           libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
            clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick xfonts-base
+           xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils
            xauth procps valgrind python3 zlib1g-dev dpkg-dev desktop-file-utils unzip
            zenity kdialog)
 package_pkgs=("${run_pkgs[@]}" dpkg-dev)
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
               wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
-              wine64 python3 icoutils unzip)
-# The browser build (Emscripten; its optimiser needs Node's acorn) and the
-# browser tests: headless Chromium driven by Debian's Python with Selenium,
-# pictures through ImageMagick.
-web_pkgs=(cmake ninja-build emscripten node-acorn chromium chromium-driver python3-selenium
-          python3 imagemagick)
+              wine64 python3 python3-pefile python3-pytest unzip)
+# The browser build (Emscripten; its optimiser needs Node's acorn) and what
+# serves it; then the browser tests and benchmark: headless Chromium driven
+# by Debian's Python with Selenium under pytest, pictures with Pillow and
+# NumPy.
+web_pkgs=(cmake ninja-build emscripten node-acorn python3)
+web_test_pkgs=("${web_pkgs[@]}" chromium chromium-driver python3-selenium python3-pytest
+               python3-pil python3-numpy imagemagick)
 
 case "${1:-}" in
   run) want=("${run_pkgs[@]}") ;;
@@ -26,7 +29,8 @@ case "${1:-}" in
   windows) want=("${windows_pkgs[@]}") ;;
   package) want=("${package_pkgs[@]}") ;;
   web) want=("${web_pkgs[@]}") ;;
-  *) echo "usage: $0 run|test|windows|package|web" >&2; exit 2 ;;
+  web-test) want=("${web_test_pkgs[@]}") ;;
+  *) echo "usage: $0 run|test|windows|package|web|web-test" >&2; exit 2 ;;
 esac
 
 as_root() {

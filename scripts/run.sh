@@ -4,8 +4,10 @@
 #
 #   scripts/run.sh        the native viewer
 #   scripts/run.sh web    the viewer in a browser: builds build/web and serves
-#                         it on 127.0.0.1 (port HALDEN_WEB_PORT, default 8000)
-#                         until Ctrl+C; open the address it prints
+#                         its site/ folder (the page and only what it needs,
+#                         no folder listings) on 127.0.0.1 (port
+#                         HALDEN_WEB_PORT, default 8000) until Ctrl+C; open
+#                         the address it prints
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,9 +17,9 @@ if [ "${1:-}" = web ]; then
   cmake --build --preset web
   port=${HALDEN_WEB_PORT:-8000}
   echo
-  echo "Halden in a browser: open http://127.0.0.1:${port}/halden.html"
+  echo "Halden in a browser: open http://127.0.0.1:${port}/"
   echo "(Ctrl+C stops the server)"
-  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
+  exec python3 scripts/serve_site.py build/web/site "$port"
 fi
 
 scripts/deps.sh run

@@ -22,7 +22,7 @@ binary=build/$preset/halden
 
 case "${1:-random}" in
   memcheck) exec bash tests/soak/valgrind_program.sh "$binary" Pic ;;
-  cpu) exec bash tests/soak/minimised_cpu.sh "$binary" Pic "${2:-10}" ;;
+  cpu) exec bash bench/minimised_cpu.sh "$binary" Pic "${2:-10}" ;;
   random) [ $# -eq 0 ] || shift ;;
   *) ;;
 esac

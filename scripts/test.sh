@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 scripts/deps.sh windows
-scripts/deps.sh web
+scripts/deps.sh web-test
 
 step() { printf '\n==== %s\n' "$*"; }
 
@@ -26,7 +26,7 @@ step "Build with warnings as errors"
 cmake --preset ci >/dev/null && cmake --build --preset ci
 
 step "Tests"
-ctest --preset ci
+ctest --preset ci -LE bench
 
 step "AddressSanitizer and UBSan build"
 cmake --preset asan >/dev/null && cmake --build --preset asan

@@ -1,9 +1,10 @@
 // Ray-casts the room for the icon and writes it as PNG files and a Windows
 // icon.
 //
-// The room is the program's own (x from -1 to 1.2, y from -1.2 to 1.2, z from
-// the back wall at -10 towards the viewer), with each surface's texture laid
-// on as the program lays it; the colours come from the picture generator, so
+// The room is the program's own, its planes read from the vertices the room's
+// emitters send (recorded in place of OpenGL): x from -1 to 1.2, y from -1.2
+// to 1.2, z from the back wall at -10 towards the viewer. Each surface's
+// texture is laid on as the program lays it; the colours come from the picture generator, so
 // the icon is the scene by day. The eye stands in the middle of the room,
 // where the nearest ceiling lamp is in view. Samples are spread evenly over
 // each pixel, more of them at small sizes, where one pixel covers many tiles.
@@ -16,9 +17,37 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+// PNG files framed by stb_image_write and compressed by zlib (both Debian's):
+// stb's own deflate writes no block at all for empty input. The tests compare
+// the icons by their decoded pixels, so a new version of either library
+// changes nothing they check.
+static unsigned char* DeflateForPng(unsigned char* data, int length, int* outLength, int level);
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBIW_ZLIB_COMPRESS DeflateForPng
+#include <stb/stb_image_write.h>
+
+#include "render/room_geometry.h"
+#include "support/gl_recorder.h"
 #include "tools/picture_generator.h"
 #include "tools/picture_math.h"
-#include "tools/png_writer.h"
+
+// A zlib stream in memory stb_image_write frees with free().
+static unsigned char* DeflateForPng(unsigned char* data, int length, int* outLength, int level) {
+  uLongf size = compressBound(static_cast<uLong>(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(size));
+  if (out == nullptr) return nullptr;
+  if (compress2(out, &size, data, static_cast<uLong>(length), level) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outLength = static_cast<int>(size);
+  return out;
+}
 
 namespace {
 
@@ -30,15 +59,52 @@ Color Sample(const TextureSet& picture, double s, double t) {
 
 // ---- The room ----
 
-constexpr double kLeft = -1.0;
-constexpr double kRight = 1.2;
-constexpr double kLedgeFront = 1.1;
-constexpr double kFloor = -1.2;
-constexpr double kCeiling = 1.2;
-constexpr double kBack = -10.0;
-constexpr double kOpen = 10.0;
-constexpr double kLowerLedgeTop = -0.4;
-constexpr double kUpperLedgeBottom = 0.8;
+// The vertices of one block (a glBegin/glEnd pair) an emitter sends.
+std::vector<recorder::Call> BlockVertices(void (*emit)(), int block) {
+  recorder::Clear();
+  emit();
+  std::vector<recorder::Call> vertices;
+  int seen = -1;
+  for (const recorder::Call& call : recorder::Calls()) {
+    if (call.kind == recorder::Kind::kBegin) ++seen;
+    if (call.kind == recorder::Kind::kVertex && seen == block) vertices.push_back(call);
+  }
+  recorder::Clear();
+  return vertices;
+}
+
+// The room's planes: the back wall spans the room's width and height, the
+// left wall runs to the open end, and the ledges' first vertical face and
+// their inner horizontal faces give the ledges. Taken from each block's first
+// vertex, which lies on the block's plane.
+struct RoomPlanes {
+  double left, right, ledgeFront, floor, ceiling, back, open, lowerLedgeTop, upperLedgeBottom;
+};
+
+RoomPlanes ReadRoomPlanes() {
+  const std::vector<recorder::Call> backWall = BlockVertices(EmitBackWall, 0);
+  const std::vector<recorder::Call> leftWall = BlockVertices(EmitLeftWall, 0);
+  RoomPlanes room{};
+  // The back wall's corners: (1.2, 1.2), (1.2, -1.2), (-1, -1.2), (-1, 1.2).
+  room.right = backWall.at(0).x;
+  room.ceiling = backWall.at(0).y;
+  room.floor = backWall.at(1).y;
+  room.left = backWall.at(2).x;
+  room.back = backWall.at(0).z;
+  room.open = room.back;
+  for (const recorder::Call& v : leftWall) room.open = v.z > room.open ? v.z : room.open;
+  room.ledgeFront = BlockVertices(EmitLowerLedge, 0).at(0).x;
+  room.lowerLedgeTop = BlockVertices(EmitLowerLedge, 2).at(0).y;
+  room.upperLedgeBottom = BlockVertices(EmitUpperLedge, 2).at(0).y;
+  return room;
+}
+
+// Read at first use, not while the program starts (the recorder may not be
+// ready then).
+const RoomPlanes& Room() {
+  static const RoomPlanes room = ReadRoomPlanes();
+  return room;
+}
 
 // The eye, and the half-width of the view at unit distance (about 74
 // degrees across).
@@ -57,21 +123,27 @@ struct Hit {
 // and 2 long carrying a whole picture each (the lower ledge's front face 5 by
 // 5 copies), the back wall one picture.
 Color FloorColor(double x, double z) {
-  return Sample(gFloorSet, (x - kLeft) / 0.5, -(z - kBack) / 2.0);
+  const RoomPlanes& room = Room();
+  return Sample(gFloorSet, (x - room.left) / 0.5, -(z - room.back) / 2.0);
 }
 Color CeilingColor(double x, double z) {
-  return Sample(gLampNightSet, (x - kLeft) / (kRight - kLeft), -(z - kBack) / 5.0);
+  const RoomPlanes& room = Room();
+  return Sample(gLampNightSet, (x - room.left) / (room.right - room.left), -(z - room.back) / 5.0);
 }
 Color BackWallColor(double x, double y) {
-  return Sample(gWallSet, (x - kLeft) / (kRight - kLeft), (y - kFloor) / (kCeiling - kFloor));
+  const RoomPlanes& room = Room();
+  return Sample(gWallSet, (x - room.left) / (room.right - room.left),
+                (y - room.floor) / (room.ceiling - room.floor));
 }
 Color StripColor(const TextureSet& picture, double y, double z, double repeat) {
-  return Sample(picture, repeat * (z - kBack) / 2.0, repeat * (y - kFloor) / 0.1);
+  const RoomPlanes& room = Room();
+  return Sample(picture, repeat * (z - room.back) / 2.0, repeat * (y - room.floor) / 0.1);
 }
 
 // The surface nearest along the ray (dx, dy, -1) from the eye. The room is
 // closed on every side the eye can see, so every ray meets something.
 Hit CastRay(double dx, double dy) {
+  const RoomPlanes& room = Room();
   Hit nearest{1e30, {0.0, 0.0, 0.0}};
   auto consider = [&nearest](double distance, Color color) {
     if (distance > 0.0 && distance < nearest.distance) nearest = {distance, color};
@@ -80,44 +152,46 @@ Hit CastRay(double dx, double dy) {
 
   // Floor and ceiling, and the ledges' horizontal faces.
   if (dy != 0.0) {
-    for (double plane : {kFloor, kCeiling, kLowerLedgeTop, kUpperLedgeBottom}) {
+    for (double plane : {room.floor, room.ceiling, room.lowerLedgeTop, room.upperLedgeBottom}) {
       const double d = (plane - kEyeY) / dy;
       const double x = kEyeX + dx * d;
       const double z = kEyeZ - d;
-      if (!within(z, kBack, kOpen)) continue;
-      if (plane == kFloor && within(x, kLeft, kRight)) consider(d, FloorColor(x, z));
-      if (plane == kCeiling && within(x, kLeft, kRight)) consider(d, CeilingColor(x, z));
+      if (!within(z, room.back, room.open)) continue;
+      if (plane == room.floor && within(x, room.left, room.right)) consider(d, FloorColor(x, z));
+      if (plane == room.ceiling && within(x, room.left, room.right))
+        consider(d, CeilingColor(x, z));
       // Strips 0.05 wide across the ledge and 2 deep; t runs towards the
       // back on the lower ledge and towards the viewer on the upper one.
-      if (plane == kLowerLedgeTop && within(x, kLedgeFront, kRight))
-        consider(d, Sample(gLowerRightSet, (x - kLedgeFront) / 0.05, -(z - kBack) / 2.0));
-      if (plane == kUpperLedgeBottom && within(x, kLedgeFront, kRight))
-        consider(d, Sample(gUpperRightSet, (x - kLedgeFront) / 0.05, (z - kBack) / 2.0));
+      if (plane == room.lowerLedgeTop && within(x, room.ledgeFront, room.right))
+        consider(d, Sample(gLowerRightSet, (x - room.ledgeFront) / 0.05, -(z - room.back) / 2.0));
+      if (plane == room.upperLedgeBottom && within(x, room.ledgeFront, room.right))
+        consider(d, Sample(gUpperRightSet, (x - room.ledgeFront) / 0.05, (z - room.back) / 2.0));
     }
   }
   // The left wall, the ledges' fronts and the plain panel between them.
   if (dx != 0.0) {
-    for (double plane : {kLeft, kLedgeFront, kRight}) {
+    for (double plane : {room.left, room.ledgeFront, room.right}) {
       const double d = (plane - kEyeX) / dx;
       const double y = kEyeY + dy * d;
       const double z = kEyeZ - d;
-      if (!within(z, kBack, kOpen) || !within(y, kFloor, kCeiling)) continue;
-      if (plane == kLeft) consider(d, StripColor(gWallSet, y, z, 1.0));
-      const bool ledge = y <= kLowerLedgeTop || y >= kUpperLedgeBottom;
-      if (plane == kLedgeFront && ledge) {
-        consider(d, y <= kLowerLedgeTop ? StripColor(gLowerRightSet, y, z, 5.0)
-                                        : StripColor(gUpperRightSet, y, z, 1.0));
+      if (!within(z, room.back, room.open) || !within(y, room.floor, room.ceiling)) continue;
+      if (plane == room.left) consider(d, StripColor(gWallSet, y, z, 1.0));
+      const bool ledge = y <= room.lowerLedgeTop || y >= room.upperLedgeBottom;
+      if (plane == room.ledgeFront && ledge) {
+        consider(d, y <= room.lowerLedgeTop ? StripColor(gLowerRightSet, y, z, 5.0)
+                                            : StripColor(gUpperRightSet, y, z, 1.0));
       }
       // Untextured and unlit: the default white.
-      if (plane == kRight && !ledge) consider(d, {255.0, 255.0, 255.0});
+      if (plane == room.right && !ledge) consider(d, {255.0, 255.0, 255.0});
     }
   }
   // The back wall.
   {
-    const double d = kEyeZ - kBack;
+    const double d = kEyeZ - room.back;
     const double x = kEyeX + dx * d;
     const double y = kEyeY + dy * d;
-    if (within(x, kLeft, kRight) && within(y, kFloor, kCeiling)) consider(d, BackWallColor(x, y));
+    if (within(x, room.left, room.right) && within(y, room.floor, room.ceiling))
+      consider(d, BackWallColor(x, y));
   }
   return nearest;
 }
@@ -230,8 +304,27 @@ std::string IconPngName(int size) {
   return "halden-" + std::to_string(size) + ".png";
 }
 
+std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t>& data) {
+  int length = 0;
+  unsigned char* stream =
+      DeflateForPng(const_cast<unsigned char*>(data.data()), static_cast<int>(data.size()), &length,
+                    stbi_write_png_compression_level);
+  if (stream == nullptr) return {};
+  std::vector<std::uint8_t> out(stream, stream + length);
+  std::free(stream);
+  return out;
+}
+
 std::vector<std::uint8_t> MakeIconPng(int size) {
-  return EncodePng(size, size, DrawIcon(size));
+  const std::vector<std::uint8_t> rgba = DrawIcon(size);
+  std::vector<std::uint8_t> file;
+  const auto append = [](void* context, void* data, int length) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    static_cast<std::vector<std::uint8_t>*>(context)->insert(
+        static_cast<std::vector<std::uint8_t>*>(context)->end(), bytes, bytes + length);
+  };
+  if (stbi_write_png_to_func(append, &file, size, size, 4, rgba.data(), size * 4) == 0) return {};
+  return file;
 }
 
 // ICONDIR, one 16-byte ICONDIRENTRY a size, then the images in that order.

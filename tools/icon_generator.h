@@ -1,7 +1,7 @@
 // The program's icon: a view down the room (floor, walls, the right-hand
 // ledges, the ceiling and its lamp, in the scene pictures' own colours) in a
 // rounded dark frame, ray-cast from the room's planes at every size rather
-// than scaled from one drawing. Pure computation: the same bytes on every run
+// than scaled from one drawing. Pure computation: the same pixels on every run
 // and every machine.
 #pragma once
 
@@ -22,7 +22,10 @@ std::vector<std::uint8_t> DrawIcon(int size);
 // Windows icon holding every size (kIconFileName).
 constexpr const char* kIconFileName = "halden.ico";
 std::string IconPngName(int size);
+// Empty only when the encoder could not allocate.
 std::vector<std::uint8_t> MakeIconPng(int size);
+// The zlib stream (RFC 1950) the PNG files hold, of any data.
+std::vector<std::uint8_t> ZlibCompress(const std::vector<std::uint8_t>& data);
 std::vector<std::uint8_t> MakeIconFile();
 
 // The Windows icon's entries up to this size are 32-bit bitmaps with an AND

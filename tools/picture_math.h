@@ -1,5 +1,5 @@
 // Arithmetic the picture generators share: colours as three doubles from 0
-// to 255, the smooth steps of the drawings, rounding to bytes, and
+// to 255, the smooth steps of the drawings and rounding to bytes, with the
 // little-endian fields of the files they write. Only +, -, *, / and floor,
 // which IEEE arithmetic rounds the same on every machine.
 #pragma once
@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "support/little_endian.h"  // Put16, Put32
 
 struct Color {
   double r, g, b;
@@ -37,13 +39,4 @@ inline std::uint8_t ToByte(double v) {
   if (v <= 0.0) return 0;
   if (v >= 255.0) return 255;
   return static_cast<std::uint8_t>(std::floor(v + 0.5));
-}
-
-inline void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v & 0xFFu));
-  out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFFu));
-}
-inline void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFFu);
-  Put16(out, v >> 16);
 }

@@ -298,6 +298,14 @@ HWND WindowOfDeviceContext(HDC deviceContext) {
   return found->second;
 }
 
+// ---- Pixel formats ----
+
+int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* format) {
+  if (WindowOfDeviceContext(deviceContext) == nullptr || format == nullptr) return 0;
+  if (format->iPixelType != PFD_TYPE_RGBA || (format->dwFlags & PFD_SUPPORT_OPENGL) == 0) return 0;
+  return kOnlyPixelFormat;
+}
+
 // ---- Messages ----
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

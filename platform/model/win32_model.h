@@ -331,6 +331,18 @@ bool ReleaseDC(HWND window, HDC deviceContext);
 // stays valid after ReleaseDC until its window is destroyed.
 HWND WindowOfDeviceContext(HDC deviceContext);
 
+// ---- Pixel formats ----
+
+// The one pixel format every layer offers: the double-buffered RGBA visual
+// with a depth buffer that it makes its windows with.
+constexpr int kOnlyPixelFormat = 1;
+
+// ChoosePixelFormat: kOnlyPixelFormat for an RGBA OpenGL request on a live
+// window's DC; 0 for an unknown DC, no descriptor, colour-index pixels or no
+// OpenGL support. What the request asks beyond that is SetPixelFormat's to
+// refuse, which each layer does against what it really has.
+int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* format);
+
 // ---- Messages ----
 
 // How a message reaches the window procedure: called at once (what Win32

@@ -1,9 +1,9 @@
 // The Win32 operations that are the Win32 model's alone in the native layers
 // (SDL2 and browser): module and stock resources, window classes, frame
-// metrics, focus queries, device contexts, and the queue's translation and
-// quit message. Each layer supplies the rest itself. The scripted layer has
-// its own versions of these, with its call log and faults, and does not link
-// this file.
+// metrics, focus queries, device contexts, the choice of pixel format, and
+// the queue's translation and quit message. Each layer supplies the rest
+// itself. The scripted layer has its own versions of these, with its call log
+// and faults, and does not link this file.
 #include "platform/model/win32_model.h"
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
@@ -36,6 +36,10 @@ HDC WINAPI GetDC(HWND window) {
 
 int WINAPI ReleaseDC(HWND window, HDC deviceContext) {
   return win32_model::ReleaseDC(window, deviceContext) ? 1 : 0;
+}
+
+int WINAPI ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* format) {
+  return win32_model::ChoosePixelFormat(deviceContext, format);
 }
 
 BOOL WINAPI TranslateMessage(const MSG* message) {

@@ -177,6 +177,18 @@ void RemoveExtensions(std::vector<std::string> names) {
   layer::SetRemovedExtensions(std::move(names));
 }
 
+PIXELFORMATDESCRIPTOR ProgramPixelFormat() {
+  PIXELFORMATDESCRIPTOR format{};
+  format.nSize = sizeof(format);
+  format.nVersion = 1;
+  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  format.iPixelType = PFD_TYPE_RGBA;
+  format.cColorBits = 16;
+  format.cDepthBits = 16;
+  format.iLayerType = PFD_MAIN_PLANE;
+  return format;
+}
+
 bool OpenTestContext(int width, int height) {
   CloseTestContext();
   layer::Script& script = S();
@@ -193,14 +205,7 @@ bool OpenTestContext(int width, int height) {
     CloseTestContext();
     return false;
   }
-  PIXELFORMATDESCRIPTOR format{};
-  format.nSize = sizeof(format);
-  format.nVersion = 1;
-  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  format.iPixelType = PFD_TYPE_RGBA;
-  format.cColorBits = 16;
-  format.cDepthBits = 16;
-  format.iLayerType = PFD_MAIN_PLANE;
+  PIXELFORMATDESCRIPTOR format = ProgramPixelFormat();
   int index = ChoosePixelFormat(script.testDeviceContext, &format);
   if (index == 0 || !SetPixelFormat(script.testDeviceContext, index, &format)) {
     CloseTestContext();

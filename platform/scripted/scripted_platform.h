@@ -115,6 +115,9 @@ void SetSwapHook(std::function<void(int swapIndex)> hook);
 // touched). CloseTestContext releases all of it.
 bool OpenTestContext(int width, int height);
 void CloseTestContext();
+// The pixel format the program asks for at 16 bits, which OpenTestContext
+// asks for too: double-buffered RGBA with a 16-bit depth buffer.
+PIXELFORMATDESCRIPTOR ProgramPixelFormat();
 
 // Reads the current context's back buffer at (x, y) from the bottom left,
 // unaffected by the pixel-transfer and pack state the code under test left

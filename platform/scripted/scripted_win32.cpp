@@ -18,8 +18,6 @@
 namespace scripted::layer {
 namespace {
 
-constexpr int kOnlyPixelFormat = 1;
-
 // True when a fault registered under `name` fires now.
 bool FaultFires(const std::string& name) {
   auto& faults = S().faults;
@@ -168,16 +166,14 @@ int WINAPI ShowCursor(BOOL show) {
 
 int WINAPI ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* format) {
   if (Enter("ChoosePixelFormat")) return 0;
-  if (win32_model::WindowOfDeviceContext(deviceContext) == nullptr || format == nullptr) return 0;
-  if ((format->dwFlags & PFD_SUPPORT_OPENGL) == 0 || format->iPixelType != PFD_TYPE_RGBA) return 0;
-  return scripted::layer::kOnlyPixelFormat;
+  return win32_model::ChoosePixelFormat(deviceContext, format);
 }
 
 BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* descriptor) {
   if (Enter("SetPixelFormat")) return FALSE;
   const HWND window = win32_model::WindowOfDeviceContext(deviceContext);
   win32_model::Window* record = win32_model::FindWindow(window);
-  if (record == nullptr || format != scripted::layer::kOnlyPixelFormat) return FALSE;
+  if (record == nullptr || format != win32_model::kOnlyPixelFormat) return FALSE;
   // A window's pixel format is set once; setting the same one again is harmless.
   if (record->pixelFormat != 0 && record->pixelFormat != format) return FALSE;
   record->pixelFormat = format;

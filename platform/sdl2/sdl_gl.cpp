@@ -1,9 +1,10 @@
 // Pixel formats, WGL rendering contexts and presenting, on SDL2's OpenGL.
 //
+// ChoosePixelFormat is the Win32 model's (platform/model/win32_model_calls.cpp):
+// its one format is the double-buffered RGBA visual with a depth buffer that
+// every window was created with (SDL fixes the visual at window creation).
+//
 // Implements:
-// - ChoosePixelFormat: one format, index 1, for any RGBA OpenGL request: the
-//   double-buffered RGBA visual with a depth buffer that every window was
-//   created with (SDL fixes the visual at window creation).
 // - SetPixelFormat: compares the request with what the window's framebuffer
 //   really has (read from a short-lived context) and fails when it falls
 //   short in double buffering, colour, alpha, depth, stencil or accumulation
@@ -120,15 +121,9 @@ void PacePresentation(SDL_Window* window) {
 
 using namespace halden_sdl;
 
-int WINAPI ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* format) {
-  if (!WindowOfDc(deviceContext) || format == nullptr) return 0;
-  if (format->iPixelType != PFD_TYPE_RGBA || (format->dwFlags & PFD_SUPPORT_OPENGL) == 0) return 0;
-  return 1;
-}
-
 BOOL WINAPI SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* descriptor) {
   const DcWindow window = WindowOfDc(deviceContext);
-  if (!window || format != 1) return FALSE;
+  if (!window || format != win32_model::kOnlyPixelFormat) return FALSE;
   if (window.record->pixelFormat == format) return TRUE;
   if (!ReadFramebuffer(*window.native)) return FALSE;
   if (descriptor != nullptr && !Satisfies(window.native->framebuffer, *descriptor)) return FALSE;

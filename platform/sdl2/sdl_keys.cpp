@@ -1,70 +1,20 @@
 // SDL keys to Windows virtual-key codes (see sdl_keys.h for what is covered).
 #include "platform/sdl2/sdl_keys.h"
 
-#include "platform/model/win32_model.h"  // the virtual-key codes beyond the program's own
+#include "platform/model/key_positions.h"
 
 namespace halden_sdl {
 namespace {
 
-// Keys whose meaning does not depend on the layout, by physical position.
-struct PhysicalKey {
-  SDL_Scancode scancode;
-  UINT code;
-  bool extended;
-};
-constexpr PhysicalKey kPhysicalKeys[] = {
-    {SDL_SCANCODE_ESCAPE, VK_ESCAPE, false},
-    {SDL_SCANCODE_RETURN, VK_RETURN, false},
-    {SDL_SCANCODE_RETURN2, VK_RETURN, false},
-    {SDL_SCANCODE_SPACE, VK_SPACE, false},
-    {SDL_SCANCODE_TAB, VK_TAB, false},
-    {SDL_SCANCODE_BACKSPACE, VK_BACK, false},
-    {SDL_SCANCODE_LSHIFT, VK_SHIFT, false},
-    {SDL_SCANCODE_RSHIFT, VK_SHIFT, false},
-    {SDL_SCANCODE_LCTRL, VK_CONTROL, false},
-    {SDL_SCANCODE_RCTRL, VK_CONTROL, true},
-    {SDL_SCANCODE_LALT, VK_MENU, false},
-    {SDL_SCANCODE_RALT, VK_MENU, true},
-    {SDL_SCANCODE_LGUI, VK_LWIN, true},
-    {SDL_SCANCODE_RGUI, VK_RWIN, true},
-    {SDL_SCANCODE_APPLICATION, VK_APPS, true},
-    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL, false},
-    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, true},
-    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL, false},
-    {SDL_SCANCODE_PAUSE, VK_PAUSE, false},
-    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, true},
-    {SDL_SCANCODE_LEFT, VK_LEFT, true},
-    {SDL_SCANCODE_UP, VK_UP, true},
-    {SDL_SCANCODE_RIGHT, VK_RIGHT, true},
-    {SDL_SCANCODE_DOWN, VK_DOWN, true},
-    {SDL_SCANCODE_INSERT, VK_INSERT, true},
-    {SDL_SCANCODE_DELETE, VK_DELETE, true},
-    {SDL_SCANCODE_HOME, VK_HOME, true},
-    {SDL_SCANCODE_END, VK_END, true},
-    {SDL_SCANCODE_PAGEUP, VK_PRIOR, true},
-    {SDL_SCANCODE_PAGEDOWN, VK_NEXT, true},
-    {SDL_SCANCODE_KP_ENTER, VK_RETURN, true},
-    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, true},
-    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY, false},
-    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, false},
-    {SDL_SCANCODE_KP_PLUS, VK_ADD, false},
-};
+// SDL's scancodes are the USB usages the model's key tables list.
+static_assert(SDL_SCANCODE_ESCAPE == 0x29 && SDL_SCANCODE_UP == 0x52 && SDL_SCANCODE_KP_0 == 0x62 &&
+                  SDL_SCANCODE_NONUSBACKSLASH == 0x64 && SDL_SCANCODE_RETURN2 == 0x9E &&
+                  SDL_SCANCODE_RGUI == 0xE7,
+              "SDL scancodes are USB HID usages");
 
-// The keypad's digit block: with NumLock on it types, with it off it is a
-// second set of navigation keys (not extended, unlike the dedicated ones).
-struct KeypadKey {
-  SDL_Scancode scancode;
-  UINT withNumLock;
-  UINT withoutNumLock;
-};
-constexpr KeypadKey kKeypadKeys[] = {
-    {SDL_SCANCODE_KP_0, VK_NUMPAD0 + 0, VK_INSERT},  {SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1, VK_END},
-    {SDL_SCANCODE_KP_2, VK_NUMPAD0 + 2, VK_DOWN},    {SDL_SCANCODE_KP_3, VK_NUMPAD0 + 3, VK_NEXT},
-    {SDL_SCANCODE_KP_4, VK_NUMPAD0 + 4, VK_LEFT},    {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5, VK_CLEAR},
-    {SDL_SCANCODE_KP_6, VK_NUMPAD0 + 6, VK_RIGHT},   {SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7, VK_HOME},
-    {SDL_SCANCODE_KP_8, VK_NUMPAD0 + 8, VK_UP},      {SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9, VK_PRIOR},
-    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, VK_DELETE},
-};
+bool IsKey(SDL_Scancode scancode, int usage) {
+  return static_cast<int>(scancode) == usage;
+}
 
 // Punctuation, by the character the layout gives (US meanings).
 struct CharacterKey {
@@ -78,26 +28,15 @@ constexpr CharacterKey kCharacterKeys[] = {
     {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_QUOTE, VK_OEM_7},
 };
 
-// The same punctuation by position on a US keyboard, for layouts whose
-// characters there have no Windows code of their own.
-constexpr PhysicalKey kPunctuationPositions[] = {
-    {SDL_SCANCODE_SEMICOLON, VK_OEM_1, false},   {SDL_SCANCODE_EQUALS, VK_OEM_PLUS, false},
-    {SDL_SCANCODE_COMMA, VK_OEM_COMMA, false},   {SDL_SCANCODE_MINUS, VK_OEM_MINUS, false},
-    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD, false}, {SDL_SCANCODE_SLASH, VK_OEM_2, false},
-    {SDL_SCANCODE_GRAVE, VK_OEM_3, false},       {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4, false},
-    {SDL_SCANCODE_BACKSLASH, VK_OEM_5, false},   {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6, false},
-    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7, false},  {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, false},
-};
-
 }  // namespace
 
 VirtualKey VirtualKeyFromSdl(const SDL_Keysym& key) {
   const SDL_Scancode scancode = key.scancode;
-  for (const PhysicalKey& entry : kPhysicalKeys) {
-    if (entry.scancode == scancode) return {entry.code, entry.extended};
+  for (const win32_model::KeyPosition& entry : win32_model::kFixedKeys) {
+    if (IsKey(scancode, entry.usage)) return {entry.virtualKey, entry.extended};
   }
-  for (const KeypadKey& entry : kKeypadKeys) {
-    if (entry.scancode == scancode) {
+  for (const win32_model::KeypadPosition& entry : win32_model::kKeypadKeys) {
+    if (IsKey(scancode, entry.usage)) {
       return {(key.mod & KMOD_NUM) != 0 ? entry.withNumLock : entry.withoutNumLock, false};
     }
   }
@@ -124,8 +63,8 @@ VirtualKey VirtualKeyFromSdl(const SDL_Keysym& key) {
     return {'1' + static_cast<UINT>(scancode - SDL_SCANCODE_1), false};
   }
   if (scancode == SDL_SCANCODE_0) return {'0', false};
-  for (const PhysicalKey& entry : kPunctuationPositions) {
-    if (entry.scancode == scancode) return {entry.code, entry.extended};
+  for (const win32_model::KeyPosition& entry : win32_model::kPunctuationKeys) {
+    if (IsKey(scancode, entry.usage)) return {entry.virtualKey, entry.extended};
   }
   return {0, false};
 }

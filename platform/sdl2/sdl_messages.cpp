@@ -18,8 +18,9 @@
 //     focus gained/lost     -> WM_ACTIVATE (high word: still minimised)
 //     close request, SDL_QUIT (a signal) -> WM_CLOSE
 //   WM_QUIT comes out once nothing else is waiting after PostQuitMessage.
-// - TranslateMessage (reports key messages as translated, posts nothing),
-//   DispatchMessageA, PostQuitMessage.
+// - DispatchMessageA. TranslateMessage (key messages reported as translated,
+//   nothing posted) and PostQuitMessage are the Win32 model's
+//   (platform/model/win32_model_calls.cpp).
 // - DefWindowProcA: WM_CLOSE destroys the window; WM_SYSCOMMAND closes,
 //   minimises, maximises or restores; everything else gives 0.
 // Leaves out: WM_CHAR, mouse and paint messages, WM_MOVE, WM_SETFOCUS and

@@ -1,20 +1,24 @@
 // Windows, window classes, device contexts, the display mode and the cursor,
 // on SDL2.
 //
+// GetModuleHandleA, LoadIconA/LoadCursorA (SDL's own icon and arrow are what
+// the user sees), RegisterClassA, AdjustWindowRectEx, GetFocus and
+// GetDC/ReleaseDC are the Win32 model's (platform/model/win32_model_calls.cpp).
+//
 // Implements:
-// - GetModuleHandleA(NULL); LoadIconA/LoadCursorA of the stock resources
-//   (SDL's own icon and arrow are what the user sees).
-// - RegisterClassA, AdjustWindowRectEx and the client size CreateWindowExA
-//   takes from the outer size are the Win32 model's (platform/model/win32_model.h),
-//   so the client area is the size the program adjusted from; the desktop's
-//   real frame is the window manager's. WS_POPUP after a successful
-//   CDS_FULLSCREEN change is a fullscreen window in that mode; WS_POPUP otherwise is a
+// - CreateWindowExA, with the client size the Win32 model takes from the
+//   outer size (platform/model/win32_model.h), so the client area is the size
+//   the program adjusted from; the desktop's real frame is the window
+//   manager's. WS_POPUP after a successful CDS_FULLSCREEN change is a
+//   fullscreen window in that mode, at the origin of the display (the
+//   position the program asks for is that of its desktop), and is fullscreen
+//   to the window manager from its first appearance; WS_POPUP otherwise is a
 //   borderless window; other styles are decorated (resizable with
 //   WS_THICKFRAME). WS_VISIBLE shows the window at once.
 // - ShowWindow (SW_HIDE hides, every other command shows), which sends
 //   WM_ACTIVATE and WM_SIZE to the window procedure when the window appears;
-//   SetForegroundWindow; SetFocus/GetFocus; DestroyWindow, which sends
-//   WM_ACTIVATE (when active) and WM_DESTROY first; GetDC/ReleaseDC.
+//   SetForegroundWindow; SetFocus; DestroyWindow, which sends WM_ACTIVATE
+//   (when active) and WM_DESTROY first.
 // - ChangeDisplaySettingsA with CDS_FULLSCREEN: succeeds when the display
 //   offers exactly the width and height at no fewer bits per pixel (counted
 //   as Windows counts them: 8-bit RGB in 32-bit pixels is 32); the mode takes
@@ -30,6 +34,7 @@
 #include <map>
 
 #include "platform/sdl2/sdl_state.h"
+#include "platform/sdl2/sdl_x11.h"
 
 namespace halden_sdl {
 namespace {
@@ -168,8 +173,14 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   int top = y + static_cast<int>(frame.top);
   if (fullscreen) {
     flags |= SDL_WINDOW_FULLSCREEN;
-    left = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
-    top = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    // SDL creates the native window at this position, not at the origin of
+    // the mode it switches to, and without a window manager nothing moves it
+    // there afterwards: an undefined position would centre it on the desktop,
+    // mostly off the smaller screen.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) bounds = SDL_Rect{};
+    left = bounds.x;
+    top = bounds.y;
   } else if (popup) {
     flags |= SDL_WINDOW_BORDERLESS;
   } else if ((style & WS_THICKFRAME) != 0) {
@@ -187,7 +198,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   }
   RequestVisual(kVisualRequests[0]);
   if (sdlWindow == nullptr) return nullptr;
-  if (fullscreen) SDL_SetWindowDisplayMode(sdlWindow, &gFullscreenMode);
+  if (fullscreen) {
+    SDL_SetWindowDisplayMode(sdlWindow, &gFullscreenMode);
+    MarkFullscreenBeforeMapping(sdlWindow);
+  }
 
   const HWND handle =
       win32_model::AddWindow(*windowClass, windowName, style, exStyle, client.width, client.height);

@@ -13,22 +13,37 @@
 //                          WM_SIZE (SIZE_MINIMIZED, 0 by 0), as minimising
 //     page shown again  -> WM_SIZE with the client size, then WM_ACTIVATE
 //                          (WA_ACTIVE, high word 0), as restoring
-//     canvas resized    -> WM_SIZE (drawing-buffer pixels)
+//     focus lost        -> WM_ACTIVATE (WA_INACTIVE), after a WM_KEYUP for
+//                          each key the program holds (the page sends those,
+//                          as their own key-ups go elsewhere)
+//     focus regained    -> WM_ACTIVATE (WA_ACTIVE)
+//     canvas resized    -> WM_SIZE (the frame's new client size)
 //     page closing      -> WM_CLOSE
 //   WM_QUIT comes out once nothing else is waiting after PostQuitMessage.
-// - TranslateMessage (reports key messages as translated, posts nothing),
-//   DispatchMessageA (the page keeps the last messages dispatched, for the
-//   tests), PostQuitMessage.
+// - DispatchMessageA (the page keeps the last messages dispatched, for the
+//   tests). TranslateMessage (key messages reported as translated, nothing
+//   posted) and PostQuitMessage are the Win32 model's
+//   (platform/model/win32_model_calls.cpp).
 // - DefWindowProcA: WM_CLOSE destroys the window; WM_SYSCOMMAND's SC_CLOSE
 //   sends WM_CLOSE; everything else gives 0.
+// - The page's key table, handed to it from the model's (key_positions.h)
+//   before the program runs.
 // Leaves out: WM_CHAR, mouse and paint messages, WM_MOVE, WM_SETFOCUS and
 // WM_KILLFOCUS, WM_SYSKEYDOWN/WM_SYSKEYUP (Alt and F10 arrive as
 // WM_KEYDOWN/WM_KEYUP); the scan-code bits of a key message's lParam are 0.
 #include <emscripten.h>
 
+#include "platform/model/key_positions.h"
 #include "platform/web/web_state.h"
 
 // clang-format off
+// The page's key table, filled from the model's when the program starts.
+EM_JS(void, HaldenAddKey, (const char* code, unsigned virtualKey, int extended), {
+  HaldenPage.addKey(UTF8ToString(code), virtualKey, extended);
+});
+EM_JS(void, HaldenAddKeypadKey, (const char* code, unsigned withNumLock, unsigned without), {
+  HaldenPage.addKeypadKey(UTF8ToString(code), withNumLock, without);
+});
 // Fills event[4] with the next page event; 0 when none is waiting.
 EM_JS(int, HaldenTakePageEvent, (int* event), { return HaldenPage.takeEventInto(event); });
 EM_JS(double, HaldenNow, (), { return performance.now(); });
@@ -47,6 +62,23 @@ constexpr int kEventKey = 1;
 constexpr int kEventVisibility = 2;
 constexpr int kEventResize = 3;
 constexpr int kEventClose = 4;
+constexpr int kEventFocus = 5;
+
+// Hands the model's key tables to the page before the program runs, so that
+// the page codes every key as the SDL2 layer does.
+bool SendKeyTables() {
+  for (const win32_model::KeyPosition& key : win32_model::kFixedKeys) {
+    if (key.code[0] != '\0') HaldenAddKey(key.code, key.virtualKey, key.extended ? 1 : 0);
+  }
+  for (const win32_model::KeyPosition& key : win32_model::kPunctuationKeys) {
+    HaldenAddKey(key.code, key.virtualKey, key.extended ? 1 : 0);
+  }
+  for (const win32_model::KeypadPosition& key : win32_model::kKeypadKeys) {
+    HaldenAddKeypadKey(key.code, key.withNumLock, key.withoutNumLock);
+  }
+  return true;
+}
+const bool gKeyTablesSent = SendKeyTables();
 
 DWORD MessageTime() {
   return static_cast<DWORD>(HaldenNow());
@@ -93,6 +125,11 @@ void TranslatePageEvent(const int event[4]) {
     case kEventClose:
       win32_model::PostCloseRequest();
       break;
+    case kEventFocus: {
+      const HWND window = TargetWindow();
+      if (window != nullptr) win32_model::ReportFocus(window, event[1] != 0, Delivery::kPost);
+      break;
+    }
     default:
       break;
   }

@@ -1,20 +1,23 @@
 // Windows, window classes, device contexts, the display mode and the cursor,
 // in a browser page.
 //
+// GetModuleHandleA, LoadIconA/LoadCursorA of the stock resources,
+// RegisterClassA (registering a name again replaces the class),
+// AdjustWindowRectEx, GetFocus and GetDC/ReleaseDC are the Win32 model's
+// (platform/model/win32_model_calls.cpp), and so are the handles.
+//
 // Implements:
-// - GetModuleHandleA(NULL); LoadIconA/LoadCursorA of the stock resources.
-// - RegisterClassA, AdjustWindowRectEx and the handles, as the Win32 model
-//   keeps them (registering a name again replaces the class).
 // - CreateWindowExA, which takes the model's frame off again: the window is one
 //   canvas of the client size, in the page's screen element, and its title is
-//   the page's title. WS_THICKFRAME gives it a sizing grip at its corner;
-//   WS_POPUP after a CDS_FULLSCREEN change fills the fullscreen screen,
-//   keeping its drawing buffer. WS_VISIBLE shows the window at once.
+//   the page's title. The page scales the window to fit, keeping its shape,
+//   and gives its canvas the screen's pixels; the client size stays the one
+//   asked for. WS_THICKFRAME gives it a sizing grip at its corner; WS_POPUP
+//   after a CDS_FULLSCREEN change is scaled to fill the fullscreen screen,
+//   with bars at the sides or top. WS_VISIBLE shows the window at once.
 // - ShowWindow (SW_HIDE hides, every other command shows), which sends
 //   WM_ACTIVATE and WM_SIZE when the window appears; SetForegroundWindow;
-//   SetFocus (the canvas takes the keyboard focus)/GetFocus; DestroyWindow,
-//   which sends WM_ACTIVATE (when active) and WM_DESTROY, then removes the
-//   canvas; GetDC/ReleaseDC.
+//   SetFocus (the canvas takes the keyboard focus); DestroyWindow, which
+//   sends WM_ACTIVATE (when active) and WM_DESTROY, then removes the canvas.
 // - ChangeDisplaySettingsA with CDS_FULLSCREEN: the page's screen element
 //   goes fullscreen through the Fullscreen API (which needs a user
 //   activation: the answer to a message box or a key press just before);

@@ -116,8 +116,8 @@ bool UnpackPicture(const unsigned char* source, int width, int height, unsigned 
 // size of the one before (down to 1 by 1), each texel the rounded mean of the
 // 2 by 2 (or 2 by 1 once a side is 1) texels it covers. Level 0 is not
 // included. Sides that are not powers of two are halved rounding down
-// (GLU would first scale such a picture to a power of two; WebGL 2 takes it
-// as it is).
+// (GLU would first scale such a picture to a power of two, which is why
+// gluBuild2DMipmaps takes powers of two only).
 std::vector<Picture> HalvedLevels(const Picture& level0);
 
 // What gluBuild2DMipmaps uploads, level 0 first: GLU reads the picture as it

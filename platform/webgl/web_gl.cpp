@@ -1,45 +1,48 @@
-// The OpenGL 1.1 subset the program draws with, translated onto WebGL 2 in
-// the browser, with the results desktop OpenGL gives: immediate mode,
-// matrices, lighting, the vertex stage, state and queries. Textures and
-// texture units are in web_gl_textures.cpp, the fragment programs in
-// web_gl_programs.cpp.
+// The OpenGL 1.1 subset of web_gl_subset.h, translated onto WebGL 2 in the
+// browser with the results desktop OpenGL gives: immediate mode, matrices,
+// lighting, the vertex stage, state and queries, and the pipeline state's
+// life with its WebGL context. Textures and texture units are in
+// web_gl_textures.cpp, the fragment programs in web_gl_programs.cpp.
 //
 // Implements:
 // - Immediate mode: glBegin/glEnd of every primitive type (quads, quad strips
 //   and polygons split into triangles as desktop OpenGL splits them, with its
-//   flat-shading colours), glVertex2f/3f/3fv, glNormal3f/3fv, glColor3f/4f/3fv/4fv;
-//   the current normal, colour and texture coordinates persist between
-//   primitives as in OpenGL.
+//   flat-shading colours; points and lines 1 pixel wide), glVertex2f/3f/3fv,
+//   glNormal3f/3fv, glColor3f/4f/3fv/4fv; the current normal, colour and
+//   texture coordinates persist between primitives as in OpenGL.
 // - Matrices: glMatrixMode (modelview, projection, the active unit's
 //   texture matrix), glLoadIdentity, glLoadMatrixf, glMultMatrixf,
 //   glPushMatrix/glPopMatrix (stack depths 32, 2 and 2), glRotatef,
 //   glTranslatef, glScalef, gluPerspective.
-// - Lighting: eight lights with glLightfv's ambient, diffuse, specular and
-//   position (taken into eye space by the modelview matrix when set;
-//   positional and directional), the default material and light model
-//   (global ambient 0.2, infinite viewer, one-sided), per vertex (Gouraud,
-//   or flat by glShadeModel). No attenuation or spots.
+// - Lighting: glLightfv's ambient, diffuse, specular and position of eight
+//   lights (the position taken into eye space by the modelview matrix when
+//   set; positional and directional), with the default material and light
+//   model, per vertex (Gouraud, or flat by glShadeModel).
 // - The vertex stage (transform, lighting, texture matrices and clipping at
 //   the near plane) runs on the CPU with desktop OpenGL's arithmetic
 //   (web_fixed_function.h); WebGL rasterises, textures and depth-tests.
 // - State: glEnable/glDisable/glIsEnabled of lighting, lights, the active
-//   unit's 2D texturing, and WebGL's own capabilities; glClear,
-//   glClearColor, glClearDepth, glDepthFunc, glDepthMask, glViewport,
-//   glShadeModel, glHint (accepted), glGetIntegerv/glGetFloatv of the values
-//   above, glGetString (the extension string lists GL_ARB_multitexture and
-//   GL_EXT_texture_env_combine, which the layer implements), glGetError,
-//   glFlush, glFinish; wglGetProcAddress's entry points.
-// Leaves out: display lists, vertex arrays, materials and the light model's
-// settings (the defaults hold), attenuation and spotlights, fog, clip
-// planes, stipples, selection and feedback, accumulation buffers and
-// glDrawPixels; glReadPixels reads 8-bit RGB and RGBA only, and only before
-// the frame is presented (WebGL keeps no drawing buffer after that). What is
-// not implemented does not link, or records GL_INVALID_ENUM when it is an
-// unknown value of an implemented call.
+//   unit's 2D texturing, and the capabilities WebGL has under OpenGL's
+//   names; glClear, glClearColor, glClearDepth, glDepthFunc, glDepthMask,
+//   glViewport, glShadeModel, glHint (accepted), glGetIntegerv/glGetFloatv
+//   of the values above, glGetString (the extension string lists
+//   GL_ARB_multitexture and GL_EXT_texture_env_combine), glGetError,
+//   glReadPixels of 8-bit RGB and RGBA, glFlush, glFinish.
+// - CreateGlState/DestroyGlState, the context's lost state (calls keep
+//   their state, nothing is drawn, glGetError reports no WebGL error) and
+//   RestoreGlState, which makes every WebGL object and setting again; the
+//   extension entry points for wglGetProcAddress.
+// Leaves out what web_gl_subset.h leaves out: materials, the light model's
+// settings, attenuation and spotlights, GL_COLOR_MATERIAL, GL_NORMALIZE,
+// display lists, vertex arrays, fog, clip planes, stipples, point and line
+// sizes, selection and feedback, accumulation buffers, glDrawPixels; and
+// glReadPixels after the frame is presented (WebGL keeps no drawing buffer
+// after that). A value outside the subset records GL_INVALID_ENUM.
 #include <GL/glu.h>
 #include <webgl/webgl1.h>
 #include <webgl/webgl2.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -81,7 +84,7 @@ void MultiplyCurrent(const Matrix& by) {
 // primitive takes in OpenGL (the last of a line, triangle or quad, the first
 // of a polygon). Quads and polygons are split into fans from their first
 // vertex, as desktop OpenGL (Mesa) splits them, which decides how a smooth
-// quad's colours are interpolated.
+// quad's colours are interpolated. `primitive` is one glBegin took.
 GLenum Decompose(GLenum primitive, GLuint count, std::vector<GLuint>& out) {
   out.clear();
   auto line = [&out](GLuint a, GLuint b) { out.insert(out.end(), {a, b, b}); };
@@ -133,7 +136,7 @@ GLenum Decompose(GLenum primitive, GLuint count, std::vector<GLuint>& out) {
       for (GLuint i = 1; i + 1 < count; ++i) triangle(0, i, i + 1, 0);
       return GL_TRIANGLES;
     default:
-      return GL_NONE;
+      return GL_TRIANGLES;  // with nothing in `out`: glBegin refuses other modes
   }
 }
 
@@ -170,8 +173,9 @@ void ProcessVertices(GlState& s) {
 }
 
 void DrawImmediate(GlState& s) {
+  if (s.lost) return;  // nothing can be drawn, nor any program built
   const GLenum mode = Decompose(s.primitive, static_cast<GLuint>(s.vertices.size()), s.indices);
-  if (mode == GL_NONE || s.indices.empty()) return;
+  if (s.indices.empty()) return;
   ProcessVertices(s);
 
   const std::size_t corners = mode == GL_TRIANGLES ? 3 : (mode == GL_LINES ? 2 : 1);
@@ -263,6 +267,7 @@ void SetCapability(GLenum cap, bool on) {
   } else if (cap == GL_TEXTURE_2D) {
     s->units[s->activeUnit].enabled = on;
   } else if (IsWebglCapability(cap)) {
+    s->capabilities[cap] = on;
     on ? emscripten_glEnable(cap) : emscripten_glDisable(cap);
   } else {
     RecordError(GL_INVALID_ENUM);
@@ -330,13 +335,28 @@ bool QueryIntegers(GlState& s, GLenum pname, GLint* out) {
     case GL_GREEN_BITS:
     case GL_BLUE_BITS:
     case GL_ALPHA_BITS:
+      out[0] = s.bits[pname - GL_RED_BITS];
+      return true;
     case GL_DEPTH_BITS:
+      out[0] = s.bits[4];
+      return true;
     case GL_STENCIL_BITS:
-      emscripten_glGetIntegerv(pname, out);
+      out[0] = s.bits[5];
       return true;
     default:
       return false;
   }
+}
+
+// The program's viewport on the drawing buffer, which may have more pixels
+// than the program's window (a high-density screen, a fullscreen window).
+void ApplyViewport(const GlState& s) {
+  const auto scaled = [](GLint value, GLfloat scale) {
+    return static_cast<GLint>(std::lround(static_cast<double>(value) * scale));
+  };
+  emscripten_glViewport(
+      scaled(s.viewport[0], s.viewportScale[0]), scaled(s.viewport[1], s.viewportScale[1]),
+      scaled(s.viewport[2], s.viewportScale[0]), scaled(s.viewport[3], s.viewportScale[1]));
 }
 
 }  // namespace
@@ -358,21 +378,16 @@ GlState* Usable() {
   return gCurrent;
 }
 
-GlState* CreateGlState() {
-  auto* s = new GlState;
+bool BuildWebglObjects(GlState& s) {
   // The program the room needs first, built now, so that a WebGL that cannot
   // build it fails the context rather than the first frame.
   const Sampling plain[kTextureUnits] = {Sampling::kSampler, Sampling::kOff};
-  InitialiseTextures(*s);
-  if (FragmentProgram(*s, plain) == nullptr) {
-    ReleaseTextures(*s);
-    delete s;
-    return nullptr;
-  }
-  emscripten_glGenVertexArrays(1, &s->vertexArray);
-  emscripten_glGenBuffers(1, &s->vertexBuffer);
-  emscripten_glBindVertexArray(s->vertexArray);
-  emscripten_glBindBuffer(GL_ARRAY_BUFFER, s->vertexBuffer);
+  if (FragmentProgram(s, plain) == nullptr) return false;
+  emscripten_glGenVertexArrays(1, &s.vertexArray);
+  emscripten_glGenBuffers(1, &s.vertexBuffer);
+  s.vertexCapacity = s.vertexUsed = 0;
+  emscripten_glBindVertexArray(s.vertexArray);
+  emscripten_glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
   const auto stride = static_cast<GLsizei>(sizeof(ClipVertex));
   struct Layout {
     GLuint attribute;
@@ -389,13 +404,58 @@ GlState* CreateGlState() {
                                      reinterpret_cast<const void*>(entry.offset));
   }
   emscripten_glBindVertexArray(0);
-
   // Pictures reach WebGL tightly packed, whatever the program's alignment.
   emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  return true;
+}
+
+GlState* CreateGlState() {
+  auto* s = new GlState;
+  InitialiseTextures(*s);
+  if (!BuildWebglObjects(*s)) {
+    ReleaseTextures(*s);
+    ReleasePrograms(*s);
+    delete s;
+    return nullptr;
+  }
   // Light 0 is white by default, the others black.
   for (int c = 0; c < 3; ++c) s->lights[0].diffuse[c] = s->lights[0].specular[c] = 1.0f;
+  s->capabilities[GL_DITHER] = true;  // the one enabled at the start
   emscripten_glGetIntegerv(GL_VIEWPORT, s->viewport);
+  const GLenum bits[6] = {GL_RED_BITS,   GL_GREEN_BITS, GL_BLUE_BITS,
+                          GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
+  for (int i = 0; i < 6; ++i) emscripten_glGetIntegerv(bits[i], &s->bits[i]);
   return s;
+}
+
+void MarkLost(GlState* state) {
+  if (state != nullptr) state->lost = true;
+}
+
+bool RestoreGlState(GlState* state) {
+  if (state == nullptr) return false;
+  GlState& s = *state;
+  // The names kept stand for objects of the lost context: deleting them
+  // frees their places in Emscripten's tables.
+  ReleasePrograms(s);
+  emscripten_glDeleteBuffers(1, &s.vertexBuffer);
+  emscripten_glDeleteVertexArrays(1, &s.vertexArray);
+  if (!BuildWebglObjects(s)) return false;
+  RebuildTextures(s);
+  for (const auto& capability : s.capabilities) {
+    capability.second ? emscripten_glEnable(capability.first)
+                      : emscripten_glDisable(capability.first);
+  }
+  emscripten_glClearColor(s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
+  emscripten_glClearDepthf(s.clearDepth);
+  emscripten_glDepthFunc(s.depthFunc);
+  emscripten_glDepthMask(s.depthMask);
+  emscripten_glViewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
+  // What WebGL said about the old names is not the program's business.
+  for (int i = 0; i < 16 && emscripten_glGetError() != GL_NO_ERROR; ++i) {
+  }
+  s.lost = false;
+  return true;
 }
 
 void DestroyGlState(GlState* state) {
@@ -406,6 +466,15 @@ void DestroyGlState(GlState* state) {
   emscripten_glDeleteVertexArrays(1, &state->vertexArray);
   if (gCurrent == state) gCurrent = nullptr;
   delete state;
+}
+
+void SetViewportScale(float across, float down) {
+  GlState* s = CurrentGlState();
+  if (s == nullptr || !(across > 0.0f) || !(down > 0.0f)) return;
+  if (s->viewportScale[0] == across && s->viewportScale[1] == down) return;
+  s->viewportScale[0] = across;
+  s->viewportScale[1] = down;
+  ApplyViewport(*s);
 }
 
 void SetCurrentGlState(GlState* state) {
@@ -422,16 +491,20 @@ void* ExtensionEntryPoint(const char* name) {
     void* address;
   };
   // The entry points the extension string promises.
-  static const Entry kEntries[] = {
-      {"glActiveTextureARB", reinterpret_cast<void*>(&glActiveTextureARB)},
-      {"glClientActiveTextureARB", reinterpret_cast<void*>(&glClientActiveTextureARB)},
-      {"glMultiTexCoord1fARB", reinterpret_cast<void*>(&glMultiTexCoord1fARB)},
-      {"glMultiTexCoord2fARB", reinterpret_cast<void*>(&glMultiTexCoord2fARB)},
-      {"glMultiTexCoord3fARB", reinterpret_cast<void*>(&glMultiTexCoord3fARB)},
-      {"glMultiTexCoord4fARB", reinterpret_cast<void*>(&glMultiTexCoord4fARB)},
-      {"glMultiTexCoord2fvARB", reinterpret_cast<void*>(&glMultiTexCoord2fvARB)},
-      {"glMultiTexCoord4fvARB", reinterpret_cast<void*>(&glMultiTexCoord4fvARB)},
-  };
+#define HALDEN_ENTRY(type, name, parameters) {#name, reinterpret_cast<void*>(&name)},
+#define HALDEN_TEXCOORD_ENTRIES(T, x)                                                      \
+  {"glMultiTexCoord1" #x "ARB", reinterpret_cast<void*>(&glMultiTexCoord1##x##ARB)},       \
+      {"glMultiTexCoord2" #x "ARB", reinterpret_cast<void*>(&glMultiTexCoord2##x##ARB)},   \
+      {"glMultiTexCoord3" #x "ARB", reinterpret_cast<void*>(&glMultiTexCoord3##x##ARB)},   \
+      {"glMultiTexCoord4" #x "ARB", reinterpret_cast<void*>(&glMultiTexCoord4##x##ARB)},   \
+      {"glMultiTexCoord1" #x "vARB", reinterpret_cast<void*>(&glMultiTexCoord1##x##vARB)}, \
+      {"glMultiTexCoord2" #x "vARB", reinterpret_cast<void*>(&glMultiTexCoord2##x##vARB)}, \
+      {"glMultiTexCoord3" #x "vARB", reinterpret_cast<void*>(&glMultiTexCoord3##x##vARB)}, \
+      {"glMultiTexCoord4" #x "vARB", reinterpret_cast<void*>(&glMultiTexCoord4##x##vARB)},
+  static const Entry kEntries[] = {HALDEN_GL_MULTITEXTURE(HALDEN_ENTRY)
+                                       HALDEN_GL_MULTITEXCOORD(HALDEN_TEXCOORD_ENTRIES)};
+#undef HALDEN_ENTRY
+#undef HALDEN_TEXCOORD_ENTRIES
   for (const Entry& entry : kEntries) {
     if (std::strcmp(entry.name, name) == 0) return entry.address;
   }
@@ -447,8 +520,8 @@ using namespace halden_web;
 void glBegin(GLenum mode) {
   GlState* s = Usable();
   if (s == nullptr) return;
-  std::vector<GLuint> unused;
-  if (Decompose(mode, 0, unused) == GL_NONE) {
+  // GL_POINTS (0) to GL_POLYGON (9) are the primitives.
+  if (mode > GL_POLYGON) {
     RecordError(GL_INVALID_ENUM);
     return;
   }
@@ -605,7 +678,7 @@ GLboolean glIsEnabled(GLenum cap) {
   }
   if (cap == GL_LIGHTING) return s->lighting ? GL_TRUE : GL_FALSE;
   if (cap == GL_TEXTURE_2D) return s->units[s->activeUnit].enabled ? GL_TRUE : GL_FALSE;
-  if (IsWebglCapability(cap)) return emscripten_glIsEnabled(cap);
+  if (IsWebglCapability(cap)) return s->capabilities[cap] ? GL_TRUE : GL_FALSE;
   RecordError(GL_INVALID_ENUM);
   return GL_FALSE;
 }
@@ -666,7 +739,10 @@ void glDepthFunc(GLenum func) {
 }
 
 void glDepthMask(GLboolean flag) {
-  if (Usable() != nullptr) emscripten_glDepthMask(flag);
+  GlState* s = Usable();
+  if (s == nullptr) return;
+  s->depthMask = flag;
+  emscripten_glDepthMask(flag);
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
@@ -678,7 +754,7 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   }
   const GLint viewport[4] = {x, y, width, height};
   std::memcpy(s->viewport, viewport, sizeof viewport);
-  emscripten_glViewport(x, y, width, height);
+  ApplyViewport(*s);
 }
 
 void glGetIntegerv(GLenum pname, GLint* params) {
@@ -762,7 +838,8 @@ GLenum glGetError(void) {
     gCurrent->error = GL_NO_ERROR;
     return error;
   }
-  return emscripten_glGetError();
+  // A lost context's own error (CONTEXT_LOST_WEBGL) is no OpenGL error.
+  return gCurrent->lost ? GL_NO_ERROR : emscripten_glGetError();
 }
 
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,

@@ -13,9 +13,22 @@ GlState* CreateGlState();
 // Releases what CreateGlState made and every texture of the context. Its
 // WebGL context must be current.
 void DestroyGlState(GlState* state);
+// The browser has taken the state's WebGL context away: until it is
+// restored, calls keep their state and draw nothing.
+void MarkLost(GlState* state);
+// Makes everything the state had in WebGL again in its restored context,
+// which must be current: programs, buffers, textures with their levels and
+// parameters, and the WebGL state. False when the context cannot build them.
+bool RestoreGlState(GlState* state);
 // The state the OpenGL entry points act on; null makes them do nothing.
 void SetCurrentGlState(GlState* state);
 GlState* CurrentGlState();
+
+// Sets how many drawing-buffer pixels the current context's canvas has for
+// each pixel of the program's window, across and down (the screen's pixel
+// ratio, and the scale of a fullscreen window), and sets the viewport the
+// program asked for again at that scale.
+void SetViewportScale(float across, float down);
 
 // The address of an extension entry point the layer implements, for
 // wglGetProcAddress; null for any other name.

@@ -9,7 +9,9 @@
 // ADD_SIGNED, INTERPOLATE; texture, constant, primary-colour and previous
 // sources with their four operands; RGB and alpha scales), on the texel as
 // WebGL filters it, or, for GL_CLAMP with linear filtering, as OpenGL
-// filters level 0 with the border colour.
+// filters level 0 with the border colour; points of OpenGL's default size,
+// one pixel. FragmentProgram builds and keeps one program per combination;
+// ReleasePrograms deletes them.
 // Leaves out: fog, alpha test and the other per-fragment operations of
 // OpenGL 1.1 that WebGL does not do itself.
 #include <webgl/webgl1.h>
@@ -34,6 +36,7 @@ out vec4 vTexCoord1;
 
 void main() {
   gl_Position = aPosition;
+  gl_PointSize = 1.0;  // OpenGL's default; WebGL leaves it undefined unless set
   vColor = aColor;
   vTexCoord0 = aTexCoord0;
   vTexCoord1 = aTexCoord1;

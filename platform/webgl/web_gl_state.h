@@ -15,6 +15,7 @@
 
 #include "platform/webgl/web_fixed_function.h"
 #include "platform/webgl/web_gl_context.h"
+#include "platform/webgl/web_gl_subset.h"
 
 namespace halden_web {
 
@@ -32,9 +33,10 @@ struct TextureObject {
   GLint wrapT = GL_REPEAT;
   GLfloat border[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   bool hasAlpha = false;  // the base format of level 0 keeps alpha
-  // Sizes of the levels uploaded so far (0 by 0 when absent), for the
-  // completeness rule.
-  std::vector<std::pair<int, int>> levels;
+  // Every level uploaded so far as WebGL was given it (0 by 0 when absent):
+  // their sizes decide completeness, and a lost WebGL context gets them back
+  // from here. An upload without pixels keeps no pixels.
+  std::vector<Picture> levels;
 };
 
 // glTexEnv's state of one unit, with GL_EXT_texture_env_combine's defaults.
@@ -109,7 +111,20 @@ struct GlState {
   GLfloat clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   GLfloat clearDepth = 1.0f;
   GLenum depthFunc = GL_LESS;
+  GLboolean depthMask = GL_TRUE;
   GLint viewport[4] = {0, 0, 0, 0};
+  // The capabilities WebGL keeps under OpenGL's names, as last set.
+  std::map<GLenum, bool> capabilities;
+  // GL_RED_BITS to GL_STENCIL_BITS of the drawing buffer.
+  GLint bits[6] = {0, 0, 0, 0, 0, 0};
+
+  // Between the browser's webglcontextlost and the rebuild on its
+  // webglcontextrestored: WebGL does nothing, and nothing is drawn, while
+  // every call still keeps its state here.
+  bool lost = false;
+  // Drawing-buffer pixels per pixel of the program's window, across and
+  // down: the viewport the program sets is scaled by them.
+  GLfloat viewportScale[2] = {1.0f, 1.0f};
 
   // Immediate mode.
   bool inBegin = false;
@@ -130,12 +145,19 @@ void RecordError(GLenum error);
 // The current state, or null (with GL_INVALID_OPERATION recorded) between
 // glBegin and glEnd, where most calls are refused.
 GlState* Usable();
+// Makes the WebGL objects of a state in its (current) WebGL context: the
+// first fragment program, the vertex array and the stream buffer. False when
+// WebGL cannot build the program.
+bool BuildWebglObjects(GlState& s);
 
 // ---- Textures (web_gl_textures.cpp) ----
 
 // The default texture and the state of every unit, in a new context.
 void InitialiseTextures(GlState& s);
 void ReleaseTextures(GlState& s);
+// Makes every texture again in a new WebGL context from what was uploaded,
+// with its parameters.
+void RebuildTextures(GlState& s);
 // The texture bound to a unit; never null.
 TextureObject& BoundTexture(GlState& s, int unit);
 // How the unit's texel is fetched for a fragment: off when the unit is

@@ -9,25 +9,30 @@
 //   not have and the fragment programs do); OpenGL's completeness rule (an
 //   incomplete texture switches its unit off).
 // - glTexImage2D of 8-bit RGB, RGBA, luminance and luminance-alpha pictures
-//   at any unpack alignment, through glPixelTransferf's scales and biases,
-//   and gluBuild2DMipmaps (GLU's box-filtered halving, each level through the
-//   pixel transfer as GLU's own uploads go), as web_fixed_function.h does
-//   them; glPixelStorei's pack and unpack alignment.
+//   into RGB, RGBA, luminance and luminance-alpha textures, at any unpack
+//   alignment, through glPixelTransferf/i's scales and biases, and
+//   gluBuild2DMipmaps of sides that are powers of two (GLU's box-filtered
+//   halving, each level through the pixel transfer as GLU's own uploads
+//   go), as web_fixed_function.h does them; glPixelStorei's pack and unpack
+//   alignment. Every level uploaded is kept, so that RebuildTextures can
+//   make the textures again in a restored WebGL context.
 // - glTexEnvi/f/iv/fv: GL_MODULATE, GL_REPLACE, GL_DECAL, GL_BLEND with the
 //   environment colour, and GL_EXT_texture_env_combine.
-// - glActiveTextureARB, glClientActiveTextureARB, glMultiTexCoord1f to
-//   4fARB (and their v forms): per unit GL_TEXTURE_2D, binding, texture
+// - glActiveTextureARB, glClientActiveTextureARB, every glMultiTexCoord*ARB
+//   form, glTexCoord2f/2fv: per unit GL_TEXTURE_2D, binding, texture
 //   matrix, texture coordinate and environment.
 // Leaves out: texture borders in the picture itself (border 1), 1D and 3D
 // textures, alpha and intensity formats, pixel types other than
-// GL_UNSIGNED_BYTE, GL_CLAMP's border colour on mipmapped filtering (it
-// clamps to the edge there), and glGetTexImage.
+// GL_UNSIGNED_BYTE, gluBuild2DMipmaps's rescaling of other sizes,
+// GL_CLAMP's border colour on mipmapped filtering (it clamps to the edge
+// there), glTexSubImage2D, glCopyTexImage2D and glGetTexImage.
 #include <GL/glu.h>
 #include <webgl/webgl1.h>
 #include <webgl/webgl2.h>
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/webgl/web_gl_state.h"
 
@@ -55,14 +60,16 @@ bool NeedsMipmaps(GLint minFilter) {
 // OpenGL 1.1's completeness: level 0 exists, and with a mipmapped filter
 // every level down to 1 by 1 exists at half the size of the one before.
 bool IsComplete(const TextureObject& t) {
-  if (t.levels.empty() || t.levels[0].first < 1 || t.levels[0].second < 1) return false;
+  if (t.levels.empty() || t.levels[0].width < 1 || t.levels[0].height < 1) return false;
   if (!NeedsMipmaps(t.minFilter)) return true;
-  int w = t.levels[0].first;
-  int h = t.levels[0].second;
+  int w = t.levels[0].width;
+  int h = t.levels[0].height;
   for (std::size_t level = 1; w > 1 || h > 1; ++level) {
     w = w > 1 ? w / 2 : 1;
     h = h > 1 ? h / 2 : 1;
-    if (level >= t.levels.size() || t.levels[level] != std::make_pair(w, h)) return false;
+    if (level >= t.levels.size() || t.levels[level].width != w || t.levels[level].height != h) {
+      return false;
+    }
   }
   return true;
 }
@@ -74,22 +81,58 @@ void BindForChange(const TextureObject& t) {
   emscripten_glBindTexture(GL_TEXTURE_2D, t.webgl);
 }
 
+// Hands WebGL the texture's filters and wrapping (GL_CLAMP's border is the
+// fragment programs' business); the texture must be bound for change.
+void SendParameters(const TextureObject& t) {
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.minFilter);
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.magFilter);
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WebglWrap(t.wrapS));
+  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WebglWrap(t.wrapT));
+}
+
+void SendLevel(GLint level, const Picture& picture) {
+  const bool rgba = picture.components == 4;
+  emscripten_glTexImage2D(GL_TEXTURE_2D, level, rgba ? GL_RGBA8 : GL_RGB8, picture.width,
+                          picture.height, 0, rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
+                          picture.pixels.empty() ? nullptr : picture.pixels.data());
+}
+
 TextureObject MakeTextureObject() {
   TextureObject t;
   emscripten_glGenTextures(1, &t.webgl);
   BindForChange(t);
-  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.minFilter);
-  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.magFilter);
-  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  SendParameters(t);
   return t;
 }
 
 // The internal formats glTexImage2D takes, as the components kept (RGB or
-// RGBA; luminance is kept as grey RGB, which every environment treats
-// alike), and whether the base format has alpha.
-int StoredComponents(GLint internalFormat, bool* hasAlpha = nullptr) {
+// RGBA), whether the base format has alpha, and whether it is luminance.
+// Luminance is kept as grey RGB, which every texture environment treats as
+// OpenGL treats luminance; the grey is the red of the transferred colour, as
+// OpenGL takes L from R when a picture becomes a luminance texture.
+int StoredComponents(GLint internalFormat, bool* hasAlpha = nullptr, bool* luminance = nullptr) {
   int components = 0;
+  bool grey = false;
+  switch (internalFormat) {
+    case 1:
+    case 2:
+    case GL_LUMINANCE:
+    case GL_LUMINANCE4:
+    case GL_LUMINANCE8:
+    case GL_LUMINANCE12:
+    case GL_LUMINANCE16:
+    case GL_LUMINANCE_ALPHA:
+    case GL_LUMINANCE4_ALPHA4:
+    case GL_LUMINANCE6_ALPHA2:
+    case GL_LUMINANCE8_ALPHA8:
+    case GL_LUMINANCE12_ALPHA4:
+    case GL_LUMINANCE12_ALPHA12:
+    case GL_LUMINANCE16_ALPHA16:
+      grey = true;
+      break;
+    default:
+      break;
+  }
   switch (internalFormat) {
     case 1:
     case 3:
@@ -112,7 +155,11 @@ int StoredComponents(GLint internalFormat, bool* hasAlpha = nullptr) {
     case 4:
     case GL_LUMINANCE_ALPHA:
     case GL_LUMINANCE4_ALPHA4:
+    case GL_LUMINANCE6_ALPHA2:
     case GL_LUMINANCE8_ALPHA8:
+    case GL_LUMINANCE12_ALPHA4:
+    case GL_LUMINANCE12_ALPHA12:
+    case GL_LUMINANCE16_ALPHA16:
     case GL_RGBA:
     case GL_RGBA2:
     case GL_RGBA4:
@@ -127,7 +174,16 @@ int StoredComponents(GLint internalFormat, bool* hasAlpha = nullptr) {
       break;
   }
   if (hasAlpha != nullptr) *hasAlpha = components == 4;
+  if (luminance != nullptr) *luminance = grey;
   return components;
+}
+
+// A luminance texture's texels: R, R, R (and its alpha).
+void MakeGrey(Picture& picture) {
+  const auto step = static_cast<std::size_t>(picture.components);
+  for (std::size_t i = 0; i + step <= picture.pixels.size(); i += step) {
+    picture.pixels[i + 1] = picture.pixels[i + 2] = picture.pixels[i];
+  }
 }
 
 bool IsPowerOfTwoOrZero(int side) {
@@ -136,15 +192,12 @@ bool IsPowerOfTwoOrZero(int side) {
 
 // The picture, already in the stored components, becomes a level of the
 // active unit's texture.
-void StoreLevel(GlState& s, GLint level, const Picture& picture, bool hasAlpha) {
+void StoreLevel(GlState& s, GLint level, Picture picture, bool hasAlpha) {
   TextureObject& t = BoundTexture(s, s.activeUnit);
   BindForChange(t);
-  const bool rgba = picture.components == 4;
-  emscripten_glTexImage2D(GL_TEXTURE_2D, level, rgba ? GL_RGBA8 : GL_RGB8, picture.width,
-                          picture.height, 0, rgba ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
-                          picture.pixels.empty() ? nullptr : picture.pixels.data());
-  if (t.levels.size() <= static_cast<std::size_t>(level)) t.levels.resize(level + 1, {0, 0});
-  t.levels[level] = {picture.width, picture.height};
+  SendLevel(level, picture);
+  if (t.levels.size() <= static_cast<std::size_t>(level)) t.levels.resize(level + 1);
+  t.levels[level] = std::move(picture);
   if (level == 0) t.hasAlpha = hasAlpha;
 }
 
@@ -211,10 +264,7 @@ void SetTextureParameter(GLenum target, GLenum pname, const GLfloat* values) {
       return;
   }
   BindForChange(t);
-  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.minFilter);
-  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.magFilter);
-  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WebglWrap(t.wrapS));
-  emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WebglWrap(t.wrapT));
+  SendParameters(t);
 }
 
 bool OneOf(GLenum value, std::initializer_list<GLenum> allowed) {
@@ -331,6 +381,11 @@ int UnitOf(GLenum texture) {
   return static_cast<int>(texture - GL_TEXTURE0_ARB);
 }
 
+template <typename T>
+GLfloat Float(T value) {
+  return static_cast<GLfloat>(value);
+}
+
 void SetTexCoord(int unit, GLfloat s, GLfloat t, GLfloat r, GLfloat q) {
   GlState* state = Current();
   if (state == nullptr || unit < 0) return;
@@ -347,6 +402,21 @@ void InitialiseTextures(GlState& s) {
 void ReleaseTextures(GlState& s) {
   for (auto& entry : s.textures) emscripten_glDeleteTextures(1, &entry.second.webgl);
   s.textures.clear();
+}
+
+void RebuildTextures(GlState& s) {
+  for (auto& entry : s.textures) {
+    TextureObject& t = entry.second;
+    // The old name stands for an object of the lost context; deleting it
+    // frees its place in Emscripten's table.
+    emscripten_glDeleteTextures(1, &t.webgl);
+    emscripten_glGenTextures(1, &t.webgl);
+    BindForChange(t);
+    SendParameters(t);
+    for (std::size_t level = 0; level < t.levels.size(); ++level) {
+      if (t.levels[level].width > 0) SendLevel(static_cast<GLint>(level), t.levels[level]);
+    }
+  }
 }
 
 TextureObject& BoundTexture(GlState& s, int unit) {
@@ -456,7 +526,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
   if (s == nullptr) return;
   if (!CheckTexImage(target, level, internalFormat, width, height, border, type)) return;
   bool hasAlpha = false;
-  const int components = StoredComponents(internalFormat, &hasAlpha);
+  bool luminance = false;
+  const int components = StoredComponents(internalFormat, &hasAlpha, &luminance);
   Picture picture;
   if (pixels == nullptr) {
     picture.width = width;
@@ -467,7 +538,8 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
     RecordError(GL_INVALID_ENUM);
     return;
   }
-  StoreLevel(*s, level, picture, hasAlpha);
+  if (luminance) MakeGrey(picture);
+  StoreLevel(*s, level, std::move(picture), hasAlpha);
 }
 
 GLint gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsizei height,
@@ -476,17 +548,23 @@ GLint gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei width, GLsi
   if (s == nullptr) return GLU_INVALID_OPERATION;
   if (width < 1 || height < 1) return GLU_INVALID_VALUE;
   bool hasAlpha = false;
-  const int components = StoredComponents(internalFormat, &hasAlpha);
+  bool luminance = false;
+  const int components = StoredComponents(internalFormat, &hasAlpha, &luminance);
   if (target != GL_TEXTURE_2D || type != GL_UNSIGNED_BYTE || components == 0 || data == nullptr) {
     return GLU_INVALID_ENUM;
   }
-  if (width > kMaxTextureSize || height > kMaxTextureSize) return GLU_INVALID_VALUE;
-  const std::vector<Picture> levels =
-      MipmapChain(static_cast<const unsigned char*>(data), width, height, format,
-                  s->unpackAlignment, s->transfer, components);
+  // GLU would first rescale a picture whose sides are not powers of two;
+  // that rescaling is not part of the subset.
+  if (width > kMaxTextureSize || height > kMaxTextureSize || !IsPowerOfTwoOrZero(width) ||
+      !IsPowerOfTwoOrZero(height)) {
+    return GLU_INVALID_VALUE;
+  }
+  std::vector<Picture> levels = MipmapChain(static_cast<const unsigned char*>(data), width, height,
+                                            format, s->unpackAlignment, s->transfer, components);
   if (levels.empty()) return GLU_INVALID_ENUM;
   for (std::size_t level = 0; level < levels.size(); ++level) {
-    StoreLevel(*s, static_cast<GLint>(level), levels[level], hasAlpha);
+    if (luminance) MakeGrey(levels[level]);
+    StoreLevel(*s, static_cast<GLint>(level), std::move(levels[level]), hasAlpha);
   }
   return 0;
 }
@@ -578,24 +656,35 @@ void glClientActiveTextureARB(GLenum texture) {
   if (unit >= 0) s->clientActiveUnit = unit;
 }
 
-void glMultiTexCoord1fARB(GLenum target, GLfloat s) {
-  SetTexCoord(UnitOf(target), s, 0.0f, 0.0f, 1.0f);
-}
-void glMultiTexCoord2fARB(GLenum target, GLfloat s, GLfloat t) {
-  SetTexCoord(UnitOf(target), s, t, 0.0f, 1.0f);
-}
-void glMultiTexCoord3fARB(GLenum target, GLfloat s, GLfloat t, GLfloat r) {
-  SetTexCoord(UnitOf(target), s, t, r, 1.0f);
-}
-void glMultiTexCoord4fARB(GLenum target, GLfloat s, GLfloat t, GLfloat r, GLfloat q) {
-  SetTexCoord(UnitOf(target), s, t, r, q);
-}
-void glMultiTexCoord2fvARB(GLenum target, const GLfloat* v) {
-  SetTexCoord(UnitOf(target), v[0], v[1], 0.0f, 1.0f);
-}
-void glMultiTexCoord4fvARB(GLenum target, const GLfloat* v) {
-  SetTexCoord(UnitOf(target), v[0], v[1], v[2], v[3]);
-}
+// Every coordinate form GL_ARB_multitexture names; integers are taken as
+// they are, not normalised.
+#define HALDEN_DEFINE_TEXCOORD(T, x)                                                 \
+  void glMultiTexCoord1##x##ARB(GLenum target, T s) {                                \
+    SetTexCoord(UnitOf(target), Float(s), 0.0f, 0.0f, 1.0f);                         \
+  }                                                                                  \
+  void glMultiTexCoord2##x##ARB(GLenum target, T s, T t) {                           \
+    SetTexCoord(UnitOf(target), Float(s), Float(t), 0.0f, 1.0f);                     \
+  }                                                                                  \
+  void glMultiTexCoord3##x##ARB(GLenum target, T s, T t, T r) {                      \
+    SetTexCoord(UnitOf(target), Float(s), Float(t), Float(r), 1.0f);                 \
+  }                                                                                  \
+  void glMultiTexCoord4##x##ARB(GLenum target, T s, T t, T r, T q) {                 \
+    SetTexCoord(UnitOf(target), Float(s), Float(t), Float(r), Float(q));             \
+  }                                                                                  \
+  void glMultiTexCoord1##x##vARB(GLenum target, const T* v) {                        \
+    SetTexCoord(UnitOf(target), Float(v[0]), 0.0f, 0.0f, 1.0f);                      \
+  }                                                                                  \
+  void glMultiTexCoord2##x##vARB(GLenum target, const T* v) {                        \
+    SetTexCoord(UnitOf(target), Float(v[0]), Float(v[1]), 0.0f, 1.0f);               \
+  }                                                                                  \
+  void glMultiTexCoord3##x##vARB(GLenum target, const T* v) {                        \
+    SetTexCoord(UnitOf(target), Float(v[0]), Float(v[1]), Float(v[2]), 1.0f);        \
+  }                                                                                  \
+  void glMultiTexCoord4##x##vARB(GLenum target, const T* v) {                        \
+    SetTexCoord(UnitOf(target), Float(v[0]), Float(v[1]), Float(v[2]), Float(v[3])); \
+  }
+HALDEN_GL_MULTITEXCOORD(HALDEN_DEFINE_TEXCOORD)
+#undef HALDEN_DEFINE_TEXCOORD
 
 void glTexCoord2f(GLfloat s, GLfloat t) {
   SetTexCoord(0, s, t, 0.0f, 1.0f);

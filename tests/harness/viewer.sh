@@ -46,6 +46,8 @@
 # Boxes: one policy for every box. Once the box is shown, its key is typed, and
 # typed again while the box stays, VIEWER_BOX_TRIES times VIEWER_BOX_WAIT
 # seconds; a box that will not go fails the script (with a screenshot).
+#   VIEWER_BOX_CHECK           a function run as FUNCTION ID CAPTION on every box once
+#                              it is shown, before it is answered ("" for none)
 #   viewer_answer CAPTION yes|no|ok [SECONDS=30]
 #                              waits for the box, answers it, waits until it has gone
 #   viewer_answer_boxes        answers every box of the program on the screen now, as
@@ -133,6 +135,7 @@ VIEWER_ROOM_COLOURS=1000
 VIEWER_BOX_TRIES=5
 VIEWER_BOX_WAIT=5
 
+VIEWER_BOX_CHECK=""
 VIEWER_WINDOW=""
 VIEWER_NOTICE=""
 VIEWER_OPENS=0
@@ -185,9 +188,11 @@ _viewer_box_gone() { ! e2e_window_named "$1" "$2"; }
 _viewer_box_ready() { e2e_window_viewable "$1" || _viewer_box_gone "$1" "$2"; }
 
 # A box typed into had the focus, and with it gone nobody has it: the user is
-# back in the program's window, if there is one.
+# back in the program's window, if there is one. (A window manager gives the
+# focus back itself.)
 _viewer_box_answered() {
   [ "$_viewer_box_keys" = type ] || return 0
+  e2e_window_manager_running && return 0
   local window
   window=$(e2e_window_titled "$VIEWER_REOPENED_TITLE" || e2e_window_titled "$VIEWER_TITLE" ||
     e2e_window_titled "$VIEWER_PROBE_TITLE") || return 0
@@ -210,10 +215,18 @@ _viewer_answer_box() {
   e2e_wait_for $((2 * VIEWER_BOX_WAIT)) _viewer_box_ready "$id" "$caption" ||
     e2e_fail "the box \"$caption\" was never shown"
   sleep 0.3
+  if [ -n "$VIEWER_BOX_CHECK" ] && ! _viewer_box_gone "$id" "$caption"; then
+    "$VIEWER_BOX_CHECK" "$id" "$caption"
+  fi
   for ((try = 1; try <= VIEWER_BOX_TRIES; try++)); do
     _viewer_box_gone "$id" "$caption" && { _viewer_box_answered; return 0; }
     e2e_log "box \"$caption\": $key"
     if [ "$_viewer_box_keys" = send ]; then
+      # A window manager hands the keyboard to the window it has activated:
+      # the box is activated first, as a click on it would. (Without one the
+      # focus is left alone: once the box has gone it would fall to the root,
+      # and the program's window would no longer get the keys typed into it.)
+      if e2e_window_manager_running; then e2e_focus "$id" 2>/dev/null || true; fi
       e2e_key "$id" "$key" 2>/dev/null || true
     else
       e2e_type_in "$id" "$key" 2>/dev/null || true

@@ -6,7 +6,7 @@
 #
 #   source "$(dirname "$0")/../harness/x11.sh"   # set -euo pipefail; EXIT trap
 #
-# Everything it starts (Xvfb, the programs under test) is recorded by process
+# Everything it starts (the X server, a window manager, the programs under test) is recorded by process
 # id and ended by that id when the script exits, however it exits. Files go
 # into one temporary folder ($E2E_TMP), removed at exit unless the script
 # failed or E2E_KEEP=1 (its path is then printed). A failure on a display the
@@ -21,7 +21,15 @@
 #       DISPLAY is used as it is.
 #       Pass "fresh" whenever the scenario types keys or reads the screen, so
 #       that it never does so on somebody's desktop.
+#   e2e_start_xorg [openbox]
+#       Starts Xorg with the dummy video driver (tests/harness/xorg-dummy.conf)
+#       on a free display: a 1280x1024 desktop that also offers 640x480, whose
+#       mode really changes (xrandr). With "openbox", the openbox window
+#       manager runs on it. Xorg needs root here: for anybody else the script
+#       ends as skipped.
 #   e2e_window_manager_running     true when a window manager owns the screen
+#   e2e_screen_size                "WIDTHxHEIGHT" of the screen's current mode
+#   e2e_root_colour "R G B"        paints the desktop (the root window) that colour
 #   e2e_auto_repeat on|off         the server's key auto-repeat, for every client
 #
 # Programs
@@ -63,13 +71,16 @@
 #       carries its caption
 #   e2e_window_viewable ID                      true while it is mapped and viewable
 #   e2e_window_geometry ID                      "X Y WIDTH HEIGHT" of the client area
+#   e2e_frame_geometry ID                       the same with the window manager's frame
+#                                               (_NET_FRAME_EXTENTS) around it
 #   e2e_client_size ID                          "WIDTHxHEIGHT" of the client area
 #   e2e_request_close ID    asks the window to close, as a window manager's close
 #       button does (WM_DELETE_WINDOW), without destroying it
 #   e2e_minimise ID / e2e_restore ID   iconify and restore; without a window
 #       manager this is what iconifying does at the X level (unmap, map)
 #   e2e_resize ID WIDTH HEIGHT          resizes the window's client area
-#   e2e_focus ID                        gives the window the keyboard focus
+#   e2e_focus ID                        gives the window the keyboard focus (through the
+#                                       window manager when there is one)
 #
 # Keyboard (key names as xdotool spells them: a, Return, Escape, F1, Up, shift)
 #   xdotool sends a key to a window through XTEST when that window has the
@@ -155,7 +166,8 @@ set -euo pipefail
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
 E2E_PIDS=()       # programs, ended first
-E2E_XVFB_PID=""   # ended last
+E2E_SERVER_PID="" # the X server the harness started, ended last
+E2E_XVFB_PID=""   # the same when it is Xvfb
 E2E_EXIT_HOOKS=() # run before either
 E2E_PID=""
 E2E_WORKDIR=""
@@ -195,7 +207,7 @@ _e2e_cleanup() {
   local hook pid
   for hook in "${E2E_EXIT_HOOKS[@]}"; do "$hook"; done
   for pid in "${E2E_PIDS[@]}"; do _e2e_end_process "$pid"; done
-  if [ -n "$E2E_XVFB_PID" ]; then _e2e_end_process "$E2E_XVFB_PID"; fi
+  if [ -n "$E2E_SERVER_PID" ]; then _e2e_end_process "$E2E_SERVER_PID"; fi
   if [ "$E2E_SKIPPED" -eq 0 ] && { [ "$status" -ne 0 ] || [ "$E2E_FAILED" -ne 0 ] ||
     [ "${E2E_KEEP:-0}" = 1 ]; }; then
     e2e_log "files kept in $E2E_TMP"
@@ -213,7 +225,7 @@ e2e_on_exit() { E2E_EXIT_HOOKS+=("$1"); }
 e2e_fail() {
   E2E_FAILED=1
   printf '[e2e %ss] FAIL: %s\n' "$SECONDS" "$*" >&2
-  if [ -n "$E2E_XVFB_PID" ] && kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+  if [ -n "$E2E_SERVER_PID" ] && kill -0 "$E2E_SERVER_PID" 2>/dev/null; then
     local shot
     shot=$(mktemp "$E2E_TMP/failed.XXXXXX.png")
     if timeout 10 import -window root "$shot" 2>/dev/null; then
@@ -273,6 +285,7 @@ e2e_start_display() {
   Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$fdfile" \
     >"$E2E_TMP/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
+  E2E_SERVER_PID=$E2E_XVFB_PID
   if ! e2e_wait_for 15 grep -q '[0-9]' "$fdfile"; then
     cat "$E2E_TMP/xvfb.log" >&2
     e2e_fail "Xvfb did not start"
@@ -284,13 +297,56 @@ e2e_start_display() {
   e2e_log "Xvfb on $DISPLAY ($size), pid $E2E_XVFB_PID"
 }
 
+e2e_start_xorg() {
+  local wm=${1:-} config fdfile
+  config=$(readlink -f "$(dirname "${BASH_SOURCE[0]}")/xorg-dummy.conf")
+  # Xorg takes a configuration file by absolute path, and opens its
+  # hardware, only for root.
+  [ "$(id -u)" -eq 0 ] || e2e_skip "Xorg with the dummy driver needs root here (it reads its" \
+    "configuration by absolute path), and this is uid $(id -u)"
+  [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+    e2e_fail "no dummy video driver: scripts/deps.sh test installs xserver-xorg-video-dummy"
+  fdfile="$E2E_TMP/xorg.display"
+  : >"$fdfile"
+  Xorg -displayfd 3 -config "$config" -logfile "$E2E_TMP/xorg.log" -noreset -nolisten tcp \
+    3>"$fdfile" >"$E2E_TMP/xorg.out" 2>&1 &
+  E2E_SERVER_PID=$!
+  if ! e2e_wait_for 20 grep -q '[0-9]' "$fdfile"; then
+    tail -n 30 "$E2E_TMP/xorg.out" >&2
+    e2e_fail "Xorg did not start"
+  fi
+  export DISPLAY=":$(tr -dc '0-9' <"$fdfile")"
+  unset WAYLAND_DISPLAY
+  export SDL_VIDEODRIVER=x11
+  e2e_wait_for 10 xdpyinfo >/dev/null 2>&1 || e2e_fail "display $DISPLAY does not answer"
+  e2e_log "Xorg (dummy driver) on $DISPLAY at $(e2e_screen_size), pid $E2E_SERVER_PID"
+  if [ "$wm" = openbox ]; then
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    e2e_wait_for 15 e2e_window_manager_running || e2e_fail "openbox did not take the screen"
+    e2e_log "openbox running, pid $!"
+  elif [ -n "$wm" ]; then
+    e2e_fail "e2e_start_xorg: no window manager \"$wm\" (openbox or none)"
+  fi
+}
+
 e2e_window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# Xlib calls that no command-line tool on the test machines makes:
+#   Screen 0: minimum 64 x 64, current 1280 x 1024, maximum 32767 x 32767
+e2e_screen_size() {
+  xrandr --current 2>/dev/null | awk -F', *' '/^Screen 0:/ {sub(/^current /, "", $2); gsub(/ /, "", $2); print $2}'
+}
+
+e2e_root_colour() {
+  local r g b
+  read -r r g b <<<"$1"
+  xsetroot -solid "$(printf '#%02x%02x%02x' "$r" "$g" "$b")"
+}
+
+# An Xlib call that no command-line tool on the test machines makes:
 #   close ID         a WM_DELETE_WINDOW client message, as a window manager sends
-#   repeat on|off    the server's key auto-repeat
 _e2e_xlib() {
   python3 - "$@" <<'PYTHON'
 import ctypes, sys
@@ -299,7 +355,7 @@ x11.XOpenDisplay.restype = ctypes.c_void_p
 x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
 x11.XInternAtom.restype = ctypes.c_ulong
 x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-for name in ("XFlush", "XCloseDisplay", "XAutoRepeatOn", "XAutoRepeatOff"):
+for name in ("XFlush", "XCloseDisplay"):
     getattr(x11, name).argtypes = [ctypes.c_void_p]
 
 class ClientMessage(ctypes.Structure):
@@ -328,8 +384,6 @@ if operation == "close":
     event.xclient.data[1] = 0  # CurrentTime
     if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
         sys.exit("XSendEvent failed")
-elif operation == "repeat":
-    (x11.XAutoRepeatOn if argument == "on" else x11.XAutoRepeatOff)(display)
 else:
     sys.exit("unknown operation " + operation)
 x11.XFlush(display)
@@ -338,7 +392,7 @@ PYTHON
 }
 
 e2e_auto_repeat() {
-  _e2e_xlib repeat "$1" || e2e_fail "could not switch key auto-repeat $1 on $DISPLAY"
+  xset r "$1" || e2e_fail "could not switch key auto-repeat $1 on $DISPLAY"
 }
 
 # ---- Programs ----
@@ -483,6 +537,15 @@ e2e_window_geometry() {
     END {print x, y, w, h}'
 }
 
+# _NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 34, 5     (left, right, top, bottom)
+e2e_frame_geometry() {
+  local x y w h l=0 r=0 t=0 b=0 extents
+  read -r x y w h <<<"$(e2e_window_geometry "$1")"
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^.* = //p' | tr -d ,) || true
+  if [ -n "$extents" ]; then read -r l r t b <<<"$extents"; fi
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
 e2e_client_size() {
   local x y w h
   read -r x y w h <<<"$(e2e_window_geometry "$1")"
@@ -506,7 +569,15 @@ e2e_restore() {
 
 e2e_resize() { xdotool windowsize "$1" "$2" "$3"; }
 
-e2e_focus() { timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+# With a window manager the focus is asked of it (_NET_ACTIVE_WINDOW), as a
+# click would: a client that follows the manager's WM_TAKE_FOCUS (Wine)
+# takes keys only then. Without one, the focus is simply set.
+e2e_focus() {
+  if e2e_window_manager_running; then
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null && return 0
+  fi
+  timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+}
 
 # ---- Keyboard ----
 

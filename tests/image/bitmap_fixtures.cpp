@@ -1,20 +1,9 @@
 // Builds small bitmap files byte by byte for the loader's tests and fuzzer.
 #include "tests/image/bitmap_fixtures.h"
 
+#include "support/little_endian.h"
+
 namespace fixtures {
-namespace {
-
-void Put16(Bytes& out, std::uint32_t value) {
-  out.push_back(static_cast<unsigned char>(value & 0xFF));
-  out.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
-}
-
-void Put32(Bytes& out, std::uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
-
-}  // namespace
 
 Bytes BuildBitmap(const BitmapSpec& spec) {
   Bytes info;

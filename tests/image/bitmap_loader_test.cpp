@@ -266,6 +266,40 @@ TEST_F(BitmapLoaderTest, DecodesEveryLayoutWithoutMessages) {
   }
 }
 
+// Rows are converted several pixels at a time with the rest one by one, so
+// every width from 1 to past three groups is decoded, on rows of varied
+// values whose every byte differs from its neighbours.
+TEST_F(BitmapLoaderTest, RowsOfEveryWidthKeepEachPixel) {
+  std::uint32_t state = 2463534242u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  };
+  for (std::int32_t width = 1; width <= 41; ++width) {
+    for (std::uint16_t bits : {std::uint16_t{24}, std::uint16_t{8}}) {
+      SCOPED_TRACE(::testing::Message() << bits << "-bit, width " << width);
+      std::vector<std::vector<std::uint32_t>> rows(3, std::vector<std::uint32_t>(width));
+      for (auto& row : rows) {
+        for (auto& value : row) {
+          value = next() & (bits == 24 ? 0xFFFFFFu : 0xFFu);
+        }
+      }
+      BitmapSpec spec = Spec(width, 3, bits, StoreRows(bits, rows));
+      std::vector<std::uint32_t> expected = Join(rows);
+      if (bits == 8) {
+        spec = WithPalette(spec, 256);
+        expected = Colours(expected);
+      }
+      ResetProgram();
+      ImagePtr image = Decode(BuildBitmap(spec));
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(PixelsOf(*image), expected);
+    }
+  }
+}
+
 // ---- Refusals ----
 
 struct FailureCase {

@@ -120,6 +120,7 @@ TEST_F(Win32Model, ClassNamesIgnoreCaseAndAtomsFindTheClass) {
 TEST_F(Win32Model, RegisteringAgainReplacesTheClassAndKeepsItsAtom) {
   const ATOM atom = Register("OpenGL");
   const HWND before = NewWindowOf("OpenGL");
+  EXPECT_EQ(Register("OpenGL"), atom) << "the same name again";
   EXPECT_EQ(Register("OPENGL", Other), atom);
   EXPECT_EQ(model::FindWindowClass("opengl")->fields.lpfnWndProc, Other);
   EXPECT_STREQ(model::FindWindowClass("opengl")->fields.lpszClassName, "OPENGL");
@@ -229,6 +230,43 @@ TEST_F(Win32Model, DeviceContextIsTheWindowsOwnAndCounted) {
   EXPECT_EQ(model::WindowOfDeviceContext(first), window) << "still the window's after release";
 }
 
+// Every layer offers one format; the request's sizes are SetPixelFormat's to
+// judge, so only an RGBA OpenGL request on a live window's DC gets it.
+TEST_F(Win32Model, ThePixelFormatIsChosenForAnRgbaOpenGlRequestOnALiveDc) {
+  const HWND window = NewWindow();
+  const HDC deviceContext = model::GetDC(window);
+  PIXELFORMATDESCRIPTOR rgba{};
+  rgba.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  rgba.iPixelType = PFD_TYPE_RGBA;
+  rgba.cColorBits = 32;
+  rgba.cDepthBits = 32;  // more than a layer may have: not judged here
+  PIXELFORMATDESCRIPTOR colourIndex = rgba;
+  colourIndex.iPixelType = 1;  // PFD_TYPE_COLORINDEX
+  PIXELFORMATDESCRIPTOR noOpenGl = rgba;
+  noOpenGl.dwFlags = PFD_DRAW_TO_WINDOW | PFD_DOUBLEBUFFER;
+  const HDC madeUp = reinterpret_cast<HDC>(static_cast<std::uintptr_t>(0x5678));
+
+  const struct {
+    const char* situation;
+    HDC deviceContext;
+    const PIXELFORMATDESCRIPTOR* format;
+    int chosen;
+  } cases[] = {
+      {"RGBA with OpenGL", deviceContext, &rgba, model::kOnlyPixelFormat},
+      {"colour-index pixels", deviceContext, &colourIndex, 0},
+      {"no OpenGL support asked", deviceContext, &noOpenGl, 0},
+      {"no descriptor", deviceContext, nullptr, 0},
+      {"no DC", nullptr, &rgba, 0},
+      {"a made-up DC", madeUp, &rgba, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(model::ChoosePixelFormat(c.deviceContext, c.format), c.chosen) << c.situation;
+  EXPECT_EQ(model::kOnlyPixelFormat, 1) << "the first index Windows gives";
+
+  model::DestroyWindow(window);
+  EXPECT_EQ(model::ChoosePixelFormat(deviceContext, &rgba), 0) << "the DC of a destroyed window";
+}
+
 // ---- Messages ----
 
 TEST_F(Win32Model, QuitComesOutAfterEverythingElseOnceWithTheLatestCode) {
@@ -253,6 +291,7 @@ TEST_F(Win32Model, QuitComesOutAfterEverythingElseOnceWithTheLatestCode) {
   EXPECT_EQ(taken[3].wParam, 5u);
   model::PostQuitMessage(6);
   ASSERT_TRUE(model::PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT)) << "peeking leaves WM_QUIT too";
   ASSERT_TRUE(model::PeekMessage(&message, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE))
       << "WM_QUIT passes every range";
   EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
@@ -522,6 +561,19 @@ TEST_F(Win32Model, FocusFollowsOutsideChangesOnlyForItsOwnWindow) {
   EXPECT_EQ(gReceived,
             (std::vector<Received>{Activate(first, WA_ACTIVE, 0), Activate(second, WA_INACTIVE, 0),
                                    Activate(first, WA_INACTIVE, 0)}));
+}
+
+// ShowCursor's display counter: visible while it is at least 0; each call
+// returns the new value.
+TEST_F(Win32Model, ShowCursorKeepsTheDisplayCounter) {
+  const struct {
+    bool show;
+    int counter;
+  } steps[] = {{false, -1}, {false, -2}, {true, -1}, {true, 0}, {true, 1}, {false, 0}};
+  for (const auto& step : steps) {
+    EXPECT_EQ(model::ShowCursor(step.show), step.counter);
+    EXPECT_EQ(model::CursorCounter(), step.counter);
+  }
 }
 
 TEST_F(Win32Model, ResetForgetsEverythingButTheCounter) {

@@ -1,8 +1,10 @@
-// The program's icons: the committed files are what the generator makes; the
-// PNG files and the deflate streams under them are read back by independent
-// decoders (zlib, stb_image) into exactly the pixels drawn; the Windows icon
-// holds every size in the layout Windows reads; and the drawing shows the
-// room at every size.
+// The program's icons: the committed files hold the pixels the generator
+// draws (compared decoded, so a new version of the PNG encoder changes
+// nothing here); the PNG files are read back by a decoder of their own
+// (stb_image, with zlib checking each chunk and the stream under it) into
+// exactly the pixels drawn, and that stream holds any data it is given; the
+// Windows icon holds every size in the layout Windows reads; and the drawing
+// shows the room at every size.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -19,7 +22,6 @@
 #include <stb/stb_image.h>
 
 #include "tools/icon_generator.h"
-#include "tools/png_writer.h"
 
 namespace {
 
@@ -58,13 +60,6 @@ Bytes Inflate(const Bytes& stream, std::size_t expected) {
   return out;
 }
 
-void ExpectSameBytes(const Bytes& actual, const Bytes& expected, const std::string& what) {
-  ASSERT_EQ(actual.size(), expected.size()) << what;
-  std::size_t first = 0;
-  while (first < actual.size() && actual[first] == expected[first]) ++first;
-  EXPECT_EQ(first, actual.size()) << what << ": first differing byte";
-}
-
 // The pixels stb_image reads from a PNG file, RGBA, top row first.
 Bytes DecodePng(const Bytes& file, int size) {
   int width = 0, height = 0, channels = 0;
@@ -80,13 +75,75 @@ Bytes DecodePng(const Bytes& file, int size) {
   return out;
 }
 
-TEST(IconFiles, CommittedIconsAreWhatTheGeneratorMakes) {
-  for (int size : kIconSizes) {
-    ExpectSameBytes(ReadFile(IconPath(IconPngName(size))), MakeIconPng(size),
-                    IconPngName(size) + " (regenerate with the icons target)");
+// The icon directory: one 32-bit entry a size, the images one after the
+// other; bitmaps up to 64 pixels (header of twice the height, BGRA rows
+// bottom up, an AND mask set exactly where the icon is transparent), PNG
+// above.
+void ExpectIconFileHoldsTheDrawing(const Bytes& file) {
+  ASSERT_GE(file.size(), 6u);
+  EXPECT_EQ(Little(file, 0, 2), 0u);
+  EXPECT_EQ(Little(file, 2, 2), 1u);
+  ASSERT_EQ(Little(file, 4, 2), kIconSizes.size());
+
+  std::size_t expectedOffset = 6 + 16 * kIconSizes.size();
+  for (std::size_t i = 0; i < kIconSizes.size(); ++i) {
+    const int size = kIconSizes[i];
+    SCOPED_TRACE(size);
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(file.at(entry), size == 256 ? 0 : size);
+    EXPECT_EQ(file.at(entry + 1), size == 256 ? 0 : size);
+    EXPECT_EQ(file.at(entry + 2), 0) << "no palette";
+    EXPECT_EQ(file.at(entry + 3), 0) << "reserved";
+    EXPECT_EQ(Little(file, entry + 4, 2), 1u);   // planes
+    EXPECT_EQ(Little(file, entry + 6, 2), 32u);  // bits per pixel
+    const std::size_t length = Little(file, entry + 8, 4);
+    const std::size_t offset = Little(file, entry + 12, 4);
+    ASSERT_EQ(offset, expectedOffset);
+    ASSERT_LE(offset + length, file.size());
+    expectedOffset += length;
+    const Bytes image(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                      file.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    const Bytes drawn = DrawIcon(size);
+
+    if (size > kLargestBitmapIcon) {
+      EXPECT_EQ(DecodePng(image, size), drawn);
+      continue;
+    }
+    const auto side = static_cast<std::size_t>(size);
+    const std::size_t maskStride = (side + 31) / 32 * 4;
+    ASSERT_EQ(length, 40 + side * side * 4 + maskStride * side);
+    EXPECT_EQ(Little(image, 0, 4), 40u);
+    EXPECT_EQ(Little(image, 4, 4), side);
+    EXPECT_EQ(Little(image, 8, 4), 2 * side);
+    EXPECT_EQ(Little(image, 12, 2), 1u);  // planes
+    EXPECT_EQ(Little(image, 14, 2), 32u);
+    EXPECT_EQ(Little(image, 16, 4), 0u);
+    int wrongPixels = 0, wrongMaskBits = 0;
+    for (std::size_t y = 0; y < side; ++y) {
+      for (std::size_t x = 0; x < side; ++x) {
+        const std::size_t row = side - 1 - y;  // bottom up
+        const std::uint8_t* bgra = image.data() + 40 + (row * side + x) * 4;
+        const std::uint8_t* rgba = drawn.data() + (y * side + x) * 4;
+        if (bgra[0] != rgba[2] || bgra[1] != rgba[1] || bgra[2] != rgba[0] || bgra[3] != rgba[3])
+          ++wrongPixels;
+        const std::uint8_t mask = image[40 + side * side * 4 + row * maskStride + x / 8];
+        const bool transparent = ((mask >> (7 - x % 8)) & 1) != 0;
+        if (transparent != (rgba[3] == 0)) ++wrongMaskBits;
+      }
+    }
+    EXPECT_EQ(wrongPixels, 0);
+    EXPECT_EQ(wrongMaskBits, 0);
   }
-  ExpectSameBytes(ReadFile(IconPath(kIconFileName)), MakeIconFile(),
-                  std::string(kIconFileName) + " (regenerate with the icons target)");
+  EXPECT_EQ(expectedOffset, file.size());
+}
+
+TEST(IconFiles, CommittedIconsHoldTheDrawing) {
+  for (int size : kIconSizes) {
+    SCOPED_TRACE(IconPngName(size) + " (regenerate with the icons target)");
+    EXPECT_EQ(DecodePng(ReadFile(IconPath(IconPngName(size))), size), DrawIcon(size));
+  }
+  SCOPED_TRACE(std::string(kIconFileName) + " (regenerate with the icons target)");
+  ExpectIconFileHoldsTheDrawing(ReadFile(IconPath(kIconFileName)));
 }
 
 // Every chunk's CRC as zlib computes it, the header of an 8-bit RGBA image,
@@ -134,10 +191,12 @@ TEST(IconFiles, EachPngIsReadBackAsTheDrawing) {
   }
 }
 
-// Inputs that reach the corners of the encoder: nothing at all; one byte;
-// long runs (the longest copy, 258, at distance 1); bytes with no repeats
-// (literals only); and a block repeated from just beyond the 32 KiB window,
-// which must not be copied from there.
+// Inputs that reach the corners of a deflate encoder: nothing at all; one
+// byte; long runs (the longest copy, 258, at distance 1); bytes with no
+// repeats (literals only); a block repeated from just beyond the 32 KiB
+// window, which must not be copied from there; and symbol counts growing like
+// the Fibonacci numbers, which make the deepest Huffman tree there is, so an
+// encoder of dynamic codes must limit their lengths.
 TEST(IconFiles, DeflateStreamsInflateToTheirInput) {
   std::uint32_t seed = 12345;
   Bytes noise(70000);
@@ -149,6 +208,18 @@ TEST(IconFiles, DeflateStreamsInflateToTheirInput) {
   beyondWindow.insert(beyondWindow.end(), noise.begin(), noise.begin() + 1000);
   Bytes steps;
   for (int i = 0; i < 100000; ++i) steps.push_back(static_cast<std::uint8_t>(i / 1000));
+  // Symbol i occurs fib(i) times, scattered so that few of them form copies.
+  Bytes fibonacci;
+  for (std::size_t i = 0, a = 1, b = 1; i < 24; ++i) {
+    fibonacci.insert(fibonacci.end(), a, static_cast<std::uint8_t>(i * 11));
+    const std::size_t next = a + b;
+    a = b;
+    b = next;
+  }
+  for (std::size_t i = fibonacci.size() - 1; i > 0; --i) {
+    seed = seed * 1103515245u + 12345u;
+    std::swap(fibonacci[i], fibonacci[(seed >> 8) % (i + 1)]);
+  }
 
   const struct {
     const char* name;
@@ -160,6 +231,7 @@ TEST(IconFiles, DeflateStreamsInflateToTheirInput) {
       {"runs of a thousand", steps},
       {"noise", noise},
       {"repeat beyond the window", beyondWindow},
+      {"fibonacci symbol counts", fibonacci},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,105 +241,8 @@ TEST(IconFiles, DeflateStreamsInflateToTheirInput) {
   EXPECT_LT(ZlibCompress(Bytes(100000, 0)).size(), 1000u) << "runs are copied, not spelt out";
 }
 
-// Frequencies growing like the Fibonacci numbers make the deepest Huffman
-// tree there is (one symbol deeper for each): the lengths must still fit the
-// limit, give every symbol that occurs a code, and make a complete code
-// (Kraft sum exactly 1), as inflaters require.
-TEST(IconFiles, HuffmanCodesKeepToTheLengthLimit) {
-  std::vector<std::uint32_t> fibonacci(30, 0);
-  for (std::size_t i = 0, a = 1, b = 1; i < fibonacci.size(); ++i) {
-    fibonacci[i] = static_cast<std::uint32_t>(a);
-    const std::size_t next = a + b;
-    a = b;
-    b = next;
-  }
-  std::vector<std::uint32_t> sparse(286, 0);
-  sparse[3] = 1;
-  sparse[200] = 1000000;
-  sparse[256] = 1;
-
-  const struct {
-    const char* name;
-    std::vector<std::uint32_t> frequencies;
-    int limit;
-  } cases[] = {
-      {"fibonacci, 15 bits", fibonacci, 15},
-      {"fibonacci, 7 bits", std::vector<std::uint32_t>(fibonacci.begin(), fibonacci.begin() + 19),
-       7},
-      {"three symbols among many", sparse, 15},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<int> lengths = HuffmanCodeLengths(c.frequencies, c.limit);
-    ASSERT_EQ(lengths.size(), c.frequencies.size());
-    double kraft = 0.0;
-    for (std::size_t i = 0; i < lengths.size(); ++i) {
-      EXPECT_EQ(lengths[i] > 0, c.frequencies[i] > 0) << "symbol " << i;
-      EXPECT_LE(lengths[i], c.limit) << "symbol " << i;
-      if (lengths[i] > 0) kraft += 1.0 / static_cast<double>(1u << lengths[i]);
-    }
-    EXPECT_EQ(kraft, 1.0);
-  }
-}
-
-// The icon directory: one 32-bit entry a size, the images one after the
-// other; bitmaps up to 64 pixels (header of twice the height, BGRA rows
-// bottom up, an AND mask set exactly where the icon is transparent), PNG
-// above.
 TEST(IconFiles, TheWindowsIconHoldsEverySize) {
-  const Bytes file = MakeIconFile();
-  ASSERT_GE(file.size(), 6u);
-  EXPECT_EQ(Little(file, 0, 2), 0u);
-  EXPECT_EQ(Little(file, 2, 2), 1u);
-  ASSERT_EQ(Little(file, 4, 2), kIconSizes.size());
-
-  std::size_t expectedOffset = 6 + 16 * kIconSizes.size();
-  for (std::size_t i = 0; i < kIconSizes.size(); ++i) {
-    const int size = kIconSizes[i];
-    SCOPED_TRACE(size);
-    const std::size_t entry = 6 + 16 * i;
-    EXPECT_EQ(file.at(entry), size == 256 ? 0 : size);
-    EXPECT_EQ(file.at(entry + 1), size == 256 ? 0 : size);
-    EXPECT_EQ(Little(file, entry + 4, 2), 1u);   // planes
-    EXPECT_EQ(Little(file, entry + 6, 2), 32u);  // bits per pixel
-    const std::size_t length = Little(file, entry + 8, 4);
-    const std::size_t offset = Little(file, entry + 12, 4);
-    ASSERT_EQ(offset, expectedOffset);
-    ASSERT_LE(offset + length, file.size());
-    expectedOffset += length;
-    const Bytes image(file.begin() + static_cast<std::ptrdiff_t>(offset),
-                      file.begin() + static_cast<std::ptrdiff_t>(offset + length));
-    const Bytes drawn = DrawIcon(size);
-
-    if (size > kLargestBitmapIcon) {
-      EXPECT_EQ(DecodePng(image, size), drawn);
-      continue;
-    }
-    const auto side = static_cast<std::size_t>(size);
-    const std::size_t maskStride = (side + 31) / 32 * 4;
-    ASSERT_EQ(length, 40 + side * side * 4 + maskStride * side);
-    EXPECT_EQ(Little(image, 0, 4), 40u);
-    EXPECT_EQ(Little(image, 4, 4), side);
-    EXPECT_EQ(Little(image, 8, 4), 2 * side);
-    EXPECT_EQ(Little(image, 14, 2), 32u);
-    EXPECT_EQ(Little(image, 16, 4), 0u);
-    int wrongPixels = 0, wrongMaskBits = 0;
-    for (std::size_t y = 0; y < side; ++y) {
-      for (std::size_t x = 0; x < side; ++x) {
-        const std::size_t row = side - 1 - y;  // bottom up
-        const std::uint8_t* bgra = image.data() + 40 + (row * side + x) * 4;
-        const std::uint8_t* rgba = drawn.data() + (y * side + x) * 4;
-        if (bgra[0] != rgba[2] || bgra[1] != rgba[1] || bgra[2] != rgba[0] || bgra[3] != rgba[3])
-          ++wrongPixels;
-        const std::uint8_t mask = image[40 + side * side * 4 + row * maskStride + x / 8];
-        const bool transparent = ((mask >> (7 - x % 8)) & 1) != 0;
-        if (transparent != (rgba[3] == 0)) ++wrongMaskBits;
-      }
-    }
-    EXPECT_EQ(wrongPixels, 0);
-    EXPECT_EQ(wrongMaskBits, 0);
-  }
-  EXPECT_EQ(expectedOffset, file.size());
+  ExpectIconFileHoldsTheDrawing(MakeIconFile());
 }
 
 struct Pixel {

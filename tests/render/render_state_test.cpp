@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,26 @@ std::vector<GLfloat> Matrix(GLenum which) {
 }
 
 const std::vector<GLfloat> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The perspective matrix in its closed form, column by column as GL stores
+// it, rounded to the floats GL keeps: f = cot(fovy / 2);
+//   f/aspect  0   0                        0
+//   0         f   0                        0
+//   0         0   (far+near)/(near-far)    2*far*near/(near-far)
+//   0         0   -1                       0
+std::vector<GLfloat> Perspective(double fovyDegrees, double aspect, double near, double far) {
+  const double f = 1.0 / std::tan(fovyDegrees / 2.0 * 3.14159265358979323846 / 180.0);
+  const auto k = [](double v) { return static_cast<GLfloat>(v); };
+  // clang-format off
+  return {k(f / aspect), 0,    0,                                  0,
+          0,             k(f), 0,                                  0,
+          0,             0,    k((far + near) / (near - far)),    -1,
+          0,             0,    k(2.0 * far * near / (near - far)), 0};
+  // clang-format on
+}
+
+// The near plane is the float 0.1 widened to double, 0.10000000149011612.
+constexpr double kNear = static_cast<double>(0.1f);
 
 using ResizeViewportTest = GlContextTest;
 
@@ -59,13 +80,8 @@ TEST_F(ResizeViewportTest, FitsViewportAndPerspectiveToTheClientArea) {
     EXPECT_EQ(Matrix(GL_MODELVIEW_MATRIX), kIdentity);
     const std::vector<GLfloat> projection = Matrix(GL_PROJECTION_MATRIX);
 
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, c.aspect, static_cast<double>(0.1f), 100.0);
-    EXPECT_EQ(projection, Matrix(GL_PROJECTION_MATRIX));
-    glMatrixMode(GL_MODELVIEW);
-
     if (c.aspect > 0) {
+      EXPECT_EQ(projection, Perspective(45.0, c.aspect, kNear, 100.0));
       // 45 degrees vertically, whatever the aspect, with the far plane at 100.
       EXPECT_NEAR(projection[5], 2.41421356, 1e-6);
       EXPECT_NEAR(projection[0] * c.aspect, 2.41421356, 1e-5);

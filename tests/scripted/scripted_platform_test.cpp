@@ -1,6 +1,8 @@
 // Tests of the scripted Win32 layer itself: it draws for real through Mesa,
-// misuse and injected faults fail cleanly and acquire nothing, and windows,
-// messages, message boxes and the display mode behave as Win32's do.
+// misuse and injected faults fail cleanly and acquire nothing, every call is
+// logged, and the test's windows, posted messages, message boxes and display
+// mode go through it as the program's do. The Win32 model's own rules
+// (showing, the queue's order, focus) are tested in tests/model.
 
 #include "platform/scripted/scripted_platform.h"
 
@@ -49,24 +51,12 @@ HWND CreateTestWindow(DWORD style, int clientWidth, int clientHeight) {
                          nullptr);
 }
 
-PIXELFORMATDESCRIPTOR ProgramPixelFormat() {
-  PIXELFORMATDESCRIPTOR format{};
-  format.nSize = sizeof(format);
-  format.nVersion = 1;
-  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  format.iPixelType = PFD_TYPE_RGBA;
-  format.cColorBits = 16;
-  format.cDepthBits = 16;
-  format.iLayerType = PFD_MAIN_PLANE;
-  return format;
-}
-
 Opened OpenWindowWithContext(int width, int height) {
   Opened opened;
   opened.window = CreateTestWindow(WS_OVERLAPPEDWINDOW, width, height);
   if (opened.window == nullptr) return opened;
   opened.deviceContext = GetDC(opened.window);
-  PIXELFORMATDESCRIPTOR format = ProgramPixelFormat();
+  PIXELFORMATDESCRIPTOR format = scripted::ProgramPixelFormat();
   int index = ChoosePixelFormat(opened.deviceContext, &format);
   if (index == 0 || !SetPixelFormat(opened.deviceContext, index, &format)) return opened;
   opened.renderContext = wglCreateContext(opened.deviceContext);
@@ -484,21 +474,6 @@ TEST_F(ScriptedPlatform, ClassRegisteredAgainIsAccepted) {
             nullptr);
 }
 
-TEST_F(ScriptedPlatform, ShowingSendsActivateThenSizeOnce) {
-  HWND window = CreateTestWindow(WS_OVERLAPPEDWINDOW, 640, 480);
-  EXPECT_TRUE(gReceived.empty());
-  EXPECT_FALSE(ShowWindow(window, SW_SHOW));
-  ASSERT_EQ(gReceived.size(), 2u);
-  EXPECT_EQ(gReceived[0].message, static_cast<UINT>(WM_ACTIVATE));
-  EXPECT_EQ(LOWORD(gReceived[0].wParam), WA_ACTIVE);
-  EXPECT_EQ(HIWORD(gReceived[0].wParam), 0);
-  EXPECT_EQ(gReceived[1].message, static_cast<UINT>(WM_SIZE));
-  EXPECT_EQ(LOWORD(gReceived[1].lParam), 640);
-  EXPECT_EQ(HIWORD(gReceived[1].lParam), 480);
-  EXPECT_TRUE(ShowWindow(window, SW_SHOW));  // already visible: nothing new
-  EXPECT_EQ(gReceived.size(), 2u);
-}
-
 LRESULT CALLBACK DestroyingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   RecordingProcedure(window, message, wParam, lParam);
   if (message == WM_ACTIVATE) DestroyWindow(window);
@@ -572,15 +547,6 @@ TEST_F(ScriptedPlatform, PostedMessagesComeOutInOrderThenQuit) {
   EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
   ASSERT_EQ(gReceived.size(), 3u);
   EXPECT_EQ(gReceived[2].message, static_cast<UINT>(WM_CLOSE));
-}
-
-TEST_F(ScriptedPlatform, PeekWithoutRemoveLeavesTheMessage) {
-  scripted::PostKeyDown('B');
-  MSG message{};
-  EXPECT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE));
-  EXPECT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(message.wParam, static_cast<WPARAM>('B'));
-  EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
 }
 
 TEST_F(ScriptedPlatform, DefWindowProcAnswersZeroAndIsLogged) {

@@ -1,7 +1,9 @@
 // Checks of the SDL2 layer that need no display: the virtual-key table, the
 // display-mode rule against SDL's dummy video driver (one 1024x768 mode in
-// 32-bit pixels), the cursor counter, the quit message, message boxes with
-// nowhere to show them, and calls with null, stale or made-up handles.
+// 32-bit pixels), the cursor counter and the quit message as the layer hands
+// them out, message boxes with nowhere to show them, and calls with null,
+// stale or made-up handles. What the Win32 model does on its own (classes,
+// the counter's rules, the queue's order) is tested in tests/model.
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -105,7 +107,7 @@ TEST(VirtualKeyTable, KeyMessageLParamBits) {
 
 DEVMODEA Mode(DWORD width, DWORD height, DWORD bits) {
   DEVMODEA mode{};
-  mode.dmSize = 148;  // the size the program passes (the record before the panning fields)
+  mode.dmSize = sizeof(DEVMODEA);  // 156, the size the program passes
   mode.dmPelsWidth = width;
   mode.dmPelsHeight = height;
   mode.dmBitsPerPel = bits;
@@ -140,13 +142,13 @@ TEST(DisplayMode, OnlyFullscreenChangesAreMade) {
 
 // ---- Cursor and queue ----
 
-TEST(Cursor, KeepsWin32DisplayCounter) {
+// The counter itself is the Win32 model's (tests/model); the layer hands out
+// its value both ways.
+TEST(Cursor, ShowCursorGivesTheModelsCounter) {
   EXPECT_EQ(ShowCursor(FALSE), -1);
-  EXPECT_EQ(ShowCursor(FALSE), -2);
-  EXPECT_EQ(ShowCursor(TRUE), -1);
+  EXPECT_EQ(win32_model::CursorCounter(), -1);
   EXPECT_EQ(ShowCursor(TRUE), 0);
-  EXPECT_EQ(ShowCursor(TRUE), 1);
-  EXPECT_EQ(ShowCursor(FALSE), 0);
+  EXPECT_EQ(win32_model::CursorCounter(), 0);
 }
 
 TEST(MessageQueue, QuitComesOutOnceWithItsCode) {
@@ -362,29 +364,6 @@ TEST(Misuse, NullAndMadeUpHandlesFailCleanly) {
   EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                             nullptr, nullptr),
             nullptr);
-}
-
-LRESULT CALLBACK NoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-TEST(WindowClass, RegisteringAgainSucceedsWithTheSameAtom) {
-  WNDCLASSA windowClass{};
-  windowClass.lpfnWndProc = NoProcedure;
-  windowClass.lpszClassName = "OpenGL";
-  const ATOM first = RegisterClassA(&windowClass);
-  EXPECT_NE(first, 0);
-  EXPECT_EQ(RegisterClassA(&windowClass), first);
-  windowClass.lpszClassName = "OPENGL";  // class names ignore case
-  EXPECT_EQ(RegisterClassA(&windowClass), first);
-
-  WNDCLASSA noName = windowClass;
-  noName.lpszClassName = nullptr;
-  EXPECT_EQ(RegisterClassA(&noName), 0);
-  WNDCLASSA noProcedure = windowClass;
-  noProcedure.lpfnWndProc = nullptr;
-  EXPECT_EQ(RegisterClassA(&noProcedure), 0);
-  EXPECT_EQ(RegisterClassA(nullptr), 0);
 }
 
 }  // namespace

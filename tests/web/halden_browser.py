@@ -13,6 +13,7 @@ import functools
 import http.server
 import os
 import shutil
+import sys
 import tempfile
 import threading
 import time
@@ -52,16 +53,48 @@ class HarnessError(AssertionError):
     pass
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
+                                'scripts'))
+from serve_site import SiteHandler  # noqa: E402  (the server run.sh web uses)
+
+
+class _TestHandler(SiteHandler):
+    """The site's own server, with faults a test can set: faults maps a file
+    name to ('status', code) or ('cut', bytes sent before the connection
+    closes, the length announced being the file's)."""
+
+    faults = {}
+
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        name = self.path.split('?')[0].lstrip('/')
+        fault = self.faults.get(name)
+        if fault is None:
+            return super().do_GET()
+        if fault[0] == 'status':
+            self.send_error(fault[1])
+            return None
+        with open(os.path.join(self.directory, name), 'rb') as f:
+            data = f.read()
+        self.send_response(200)
+        self.send_header('Content-Type', self.guess_type(name))
+        self.send_header('Content-Length', str(len(data)))
+        self.end_headers()
+        self.wfile.write(data[:fault[1]])
+        self.wfile.flush()
+        self.close_connection = True
+        return None
 
 
 class PageServer:
     """Serves a folder on 127.0.0.1 at a free port until closed."""
 
     def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=str(folder))
+        self.faults = {}
+        handler_class = type('Handler', (_TestHandler,), {'faults': self.faults})
+        handler = functools.partial(handler_class, directory=str(folder))
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -70,11 +103,24 @@ class PageServer:
         return 'http://127.0.0.1:%d/%s' % (self.server.server_address[1], path)
 
     def close(self):
+        if self.server is None:
+            return
         self.server.shutdown()
         self.server.server_close()
+        self.server = None
 
 
-def chromium_options(profile):
+# Device profiles: Chromium's mobile emulation (a phone held upright, with
+# touch) and a desktop at a pixel ratio of 2.
+PHONE = {'deviceMetrics': {'width': 393, 'height': 851, 'pixelRatio': 2.75, 'touch': True,
+                           'mobile': True},
+         'userAgent': 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 '
+                      '(KHTML, like Gecko) Chrome/156.0 Mobile Safari/537.36'}
+SHARP = {'deviceMetrics': {'width': 1024, 'height': 800, 'pixelRatio': 2.0, 'touch': False,
+                           'mobile': False}}
+
+
+def chromium_options(profile, mobile=None, extra_flags=()):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for flag in ('--headless=new', '--no-sandbox', '--use-angle=swiftshader',
@@ -83,36 +129,55 @@ def chromium_options(profile):
                  # The machine's network is closed: no connections of its own.
                  '--disable-background-networking', '--disable-component-update',
                  '--disable-sync', '--no-first-run', '--disable-quic',
-                 '--disable-default-apps', '--user-data-dir=' + profile):
+                 '--disable-default-apps', '--user-data-dir=' + profile) + tuple(extra_flags):
         options.add_argument(flag)
+    if mobile is not None:
+        options.add_experimental_option('mobileEmulation', mobile)
     options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
     return options
 
 
 class HaldenPage:
-    """One browser showing the program's page."""
+    """One browser showing the program's page: the site's (site/ in the web
+    build) unless another page of the build folder is named."""
 
-    def __init__(self, web_build, before_start=None, page='halden.html'):
-        name = page
-        page = os.path.join(web_build, name)
-        if not os.path.exists(page):
-            raise FileNotFoundError(page)
-        self.server = PageServer(web_build)
+    def __init__(self, web_build, page='halden.html', mobile=None, flags=(), before=None,
+                 faults=None, cpu_slowdown=None):
+        if page == 'halden.html':
+            folder, name = os.path.join(web_build, 'site'), ''
+            path = os.path.join(folder, 'index.html')
+        else:
+            folder, name = web_build, page
+            path = os.path.join(folder, page)
+        if not os.path.exists(path):
+            raise FileNotFoundError(path)
+        self.server = PageServer(folder)
+        self.server.faults.update(faults or {})
+        self.name = name
         self.profile = tempfile.mkdtemp(prefix='halden-chromium-')
         self.driver = None
         try:
             self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER),
-                                           options=chromium_options(self.profile))
+                                           options=chromium_options(self.profile, mobile, flags))
             self.driver.set_script_timeout(60)
-            if before_start is not None:
-                # Runs in the page before the program does (see web_shell.html).
-                self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
-                    'source': 'window.haldenBeforeStart = function (FS) { %s };' % before_start})
+            if before is not None:
+                # The test's own script, run in the page before the page's own.
+                self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                            {'source': before})
+            if cpu_slowdown is not None:
+                self.driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate',
+                                            {'rate': cpu_slowdown})
             self.loaded_at = time.monotonic()
             self.driver.get(self.server.url(name))
         except BaseException:
             self.close()
             raise
+
+    def url(self):
+        return self.server.url(self.name)
+
+    def reload(self):
+        self.driver.get(self.server.url(self.name))
 
     def close(self):
         if self.driver is not None:
@@ -305,9 +370,22 @@ class HaldenPage:
         return tuple(self.run('var c = document.querySelector(".halden-window.shown canvas");'
                               'return [c.width, c.height];'))
 
+    def client_size(self):
+        """The client area the program is told of, whatever the buffer's size."""
+        return tuple(self.run('var c = document.querySelector(".halden-window.shown canvas");'
+                              'return HaldenPage.clientSize(Number(c.id.replace('
+                              '"halden-window-", "")));'))
+
     def canvas_picture(self):
-        """What the window shows, as the browser composites it."""
-        return read_picture(self.canvas().screenshot_as_png)
+        """What the window shows, as the browser composites it, at the
+        screen's pixels: the page's screenshot cut to the canvas (an element
+        screenshot is cut wrongly in fullscreen)."""
+        box = self.run('var r = document.querySelector(".halden-window.shown canvas")'
+                       '.getBoundingClientRect(); var k = window.devicePixelRatio;'
+                       'return [r.left * k, r.top * k, r.width * k, r.height * k];')
+        picture = read_picture(self.driver.get_screenshot_as_png())
+        x, y, w, h = (int(round(v)) for v in box)
+        return picture[y:y + h, x:x + w].copy()
 
     def page_picture(self):
         return read_picture(self.driver.get_screenshot_as_png())

@@ -1,72 +1,39 @@
-"""Pictures for the browser tests: reading and writing through ImageMagick,
-and comparing a browser picture with the Linux build's picture of the same
-view."""
+"""Pictures for the browser tests, with Pillow and NumPy: reading browser
+screenshots and the Linux build's PNGs, and how far two pictures of one view
+are apart."""
 
-import subprocess
+import io
 
-
-class Picture:
-    """Width, height and tightly packed 8-bit RGB rows, top row first."""
-
-    def __init__(self, width, height, rgb):
-        if len(rgb) != width * height * 3:
-            raise ValueError('picture data does not match %dx%d' % (width, height))
-        self.width = width
-        self.height = height
-        self.rgb = rgb
-
-    def mean_colour(self, x, y, width, height):
-        """Mean (r, g, b) of a box, top-left origin."""
-        sums = [0, 0, 0]
-        for row in range(y, y + height):
-            start = (row * self.width + x) * 3
-            line = self.rgb[start:start + width * 3]
-            for c in range(3):
-                sums[c] += sum(line[c::3])
-        count = width * height
-        return tuple(s / count for s in sums)
-
-
-def _parse_ppm(data):
-    # P6 header: magic, width, height, maximum, each followed by whitespace.
-    fields = []
-    at = 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    if fields[0] != b'P6' or fields[3] != b'255':
-        raise ValueError('not an 8-bit PPM picture')
-    width, height = int(fields[1]), int(fields[2])
-    return Picture(width, height, data[at + 1:at + 1 + width * height * 3])
+import numpy
+from PIL import Image
 
 
 def read_picture(source):
-    """A Picture from a file path or from PNG bytes."""
+    """An RGB picture (a height x width x 3 array of uint8) from a file path
+    or from PNG bytes."""
     if isinstance(source, (bytes, bytearray)):
-        out = subprocess.run(['convert', 'png:-', '-alpha', 'off', '-depth', '8', 'ppm:-'],
-                             input=bytes(source), capture_output=True, check=True).stdout
-    else:
-        out = subprocess.run(['convert', str(source), '-alpha', 'off', '-depth', '8', 'ppm:-'],
-                             capture_output=True, check=True).stdout
-    return _parse_ppm(out)
+        source = io.BytesIO(bytes(source))
+    with Image.open(source) as image:
+        return numpy.asarray(image.convert('RGB'))
 
 
 def write_picture(picture, path):
-    header = b'P6\n%d %d\n255\n' % (picture.width, picture.height)
-    subprocess.run(['convert', 'ppm:-', str(path)], input=header + bytes(picture.rgb), check=True)
+    Image.fromarray(picture).save(path)
 
 
 def scaled(picture, width, height):
-    """The picture resized with ImageMagick's default filter."""
-    header = b'P6\n%d %d\n255\n' % (picture.width, picture.height)
-    out = subprocess.run(['convert', 'ppm:-', '-resize', '%dx%d!' % (width, height), 'ppm:-'],
-                         input=header + bytes(picture.rgb), capture_output=True,
-                         check=True).stdout
-    return _parse_ppm(out)
+    """The picture resized with a box filter (each pixel the mean of what it covers)."""
+    return numpy.asarray(Image.fromarray(picture).resize((width, height), Image.Resampling.BOX))
+
+
+def size(picture):
+    """(width, height)"""
+    return picture.shape[1], picture.shape[0]
+
+
+def mean_colour(picture, x, y, width, height):
+    """Mean (r, g, b) of a box, top-left origin."""
+    return tuple(picture[y:y + height, x:x + width].reshape(-1, 3).mean(axis=0))
 
 
 class Difference:
@@ -78,33 +45,21 @@ class Difference:
     BLOCK = 8
 
     def __init__(self, a, b):
-        if (a.width, a.height) != (b.width, b.height):
-            raise ValueError('pictures of %dx%d and %dx%d' % (a.width, a.height, b.width, b.height))
-        self.width, self.height = a.width, a.height
-        diffs = bytes(abs(p - q) for p, q in zip(a.rgb, b.rgb))
-        self.diffs = diffs
-        self.rms = (sum(d * d for d in diffs) / len(diffs)) ** 0.5 / 255.0
-        self.largest_block, self.largest_block_at = self._largest_block()
-
-    def _largest_block(self):
-        size = self.BLOCK
-        columns = self.width // size
-        rows = self.height // size
-        # Sum of absolute differences of each pixel's channels, per block.
-        sums = [0] * (columns * rows)
-        row_bytes = self.width * 3
-        for y in range(rows * size):
-            line = self.diffs[y * row_bytes:(y + 1) * row_bytes]
-            base = (y // size) * columns
-            for bx in range(columns):
-                sums[base + bx] += sum(line[bx * size * 3:(bx + 1) * size * 3])
-        best = max(range(len(sums)), key=sums.__getitem__)
-        mean = sums[best] / (size * size * 3) / 255.0
-        return mean, ((best % columns) * size, (best // columns) * size)
+        if a.shape != b.shape:
+            raise ValueError('pictures of %dx%d and %dx%d' % (size(a) + size(b)))
+        self.diffs = numpy.abs(a.astype(numpy.int16) - b.astype(numpy.int16)).astype(numpy.uint8)
+        self.rms = float(numpy.sqrt(numpy.mean(self.diffs.astype(numpy.float64) ** 2)) / 255.0)
+        block = self.BLOCK
+        rows, columns = a.shape[0] // block, a.shape[1] // block
+        blocks = self.diffs[:rows * block, :columns * block].astype(numpy.float64).reshape(
+            rows, block, columns, block, 3).mean(axis=(1, 3, 4)) / 255.0
+        at = numpy.unravel_index(numpy.argmax(blocks), blocks.shape)
+        self.largest_block = float(blocks[at])
+        self.largest_block_at = (int(at[1]) * block, int(at[0]) * block)
 
     def picture(self, gain=4):
         """The absolute difference, brightened by `gain`, for a person to see."""
-        return Picture(self.width, self.height, bytes(min(255, d * gain) for d in self.diffs))
+        return numpy.minimum(self.diffs.astype(numpy.int32) * gain, 255).astype(numpy.uint8)
 
     def summary(self):
         x, y = self.largest_block_at

@@ -7,11 +7,72 @@
 //
 // Each line is "case x y r g b" for a pixel of the case's 16 by 16 cell
 // (x, y from the cell's bottom left), then "done" on a line of its own.
+//
+// In the browser the WebGL context is also lost and restored part-way, as
+// when the GPU is reset, with textures and state made before and during the
+// loss used afterwards: the readings still have to be Mesa's, where nothing
+// is lost. Before the cases, windows with contexts and textures are opened
+// and closed again and again, as F1 does, and what the layer keeps of their
+// textures must go with them, and a context that is not given back must be
+// reported to the page (otherwise status 5 or 6, before any reading).
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/win32_api.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <malloc.h>
+
+// clang-format off
+// The browser takes the WebGL context away (WEBGL_lose_context); 1 once it
+// has gone, with the layer told (its listener was added first).
+EM_ASYNC_JS(int, LoseContext, (), {
+  Module.probeLoss = GLctx.getExtension('WEBGL_lose_context');
+  if (!Module.probeLoss) return 0;
+  const canvas = GLctx.canvas;
+  const lost = new Promise(resolve => canvas.addEventListener('webglcontextlost', resolve, {once: true}));
+  Module.probeLoss.loseContext();
+  await lost;
+  // The browser decides whether the context may come back once the event
+  // is over, so the probe goes on in a task of its own.
+  await new Promise(resolve => setTimeout(resolve, 0));
+  return GLctx.isContextLost() ? 1 : 0;
+});
+// Gives the context back; 1 once the browser has restored it (and the
+// layer has rebuilt it), 0 when that does not happen within 5 seconds.
+EM_ASYNC_JS(int, RestoreContext, (), {
+  const canvas = GLctx.canvas;
+  const restored = new Promise(resolve => {
+    canvas.addEventListener('webglcontextrestored', () => resolve(1), {once: true});
+    setTimeout(() => resolve(0), 5000);
+  });
+  Module.probeLoss.restoreContext();
+  return (await restored) && !GLctx.isContextLost() ? 1 : 0;
+});
+// Counts the page's notices that a context will not come back, in place of
+// the page's own.
+EM_JS(void, CountPageNotices, (), {
+  Module.probeNotices = 0;
+  HaldenPage.contextLost = function () { Module.probeNotices += 1; };
+});
+EM_JS(int, PageNotices, (), { return Module.probeNotices; });
+// clang-format on
+
+// Bytes the program has allocated now.
+long AllocatedBytes() {
+  return static_cast<long>(mallinfo().uordblks);
+}
+#else
+int LoseContext() {
+  return 1;  // desktop OpenGL's contexts are not taken away
+}
+int RestoreContext() {
+  return 1;
+}
+#endif
 
 #ifndef GL_TEXTURE0_ARB
 #define GL_TEXTURE0_ARB 0x84C0
@@ -85,29 +146,33 @@ void NextCell(int& column, int& row) {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-// A 2 by 2 (or 4 by 4) picture as a texture with the given filter.
-GLuint MakeTexture(int side, const unsigned char* texels, GLenum format, GLint filter) {
+// A 2 by 2 (or 4 by 4) picture as a texture with the given filter, kept
+// as `internalFormat` (by default the picture's own).
+GLuint MakeTexture(int side, const unsigned char* texels, GLenum format, GLint filter,
+                   GLint internalFormat = 0) {
   GLuint name = 0;
   glGenTextures(1, &name);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, format == GL_RGBA ? GL_RGBA8 : GL_RGB8, side, side, 0, format,
-               GL_UNSIGNED_BYTE, texels);
+  if (internalFormat == 0) internalFormat = format == GL_RGBA ? GL_RGBA8 : GL_RGB8;
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, side, side, 0, format, GL_UNSIGNED_BYTE, texels);
   return name;
 }
+
+// The corners of the cell's square, counter-clockwise.
+const float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 
 // The cell's square with texture coordinates s0..s1, t0..t1 on unit 0 (and
 // the opposite corners on unit 1 when `second`).
 void Square(float s0, float s1, float t0, float t1, bool second = false) {
-  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   const float st[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
   glBegin(GL_QUADS);
   for (int i = 0; i < 4; ++i) {
     glTexCoord2f(st[i][0], st[i][1]);
     if (second) gMultiTexCoord2f(GL_TEXTURE1_ARB, st[3 - i][0], st[3 - i][1]);
-    glVertex2f(corners[i][0], corners[i][1]);
+    glVertex2f(kCorners[i][0], kCorners[i][1]);
   }
   glEnd();
 }
@@ -119,11 +184,35 @@ const unsigned char kGrey4[] = {10,  20,  30,  200, 40,  60,  80,  100, 120, 140
                                 165, 195, 225, 5,   35,  65,  95,  125, 155, 185, 215, 245,
                                 25,  50,  75,  100, 125, 150, 175, 200, 225, 250, 0,   255};
 
-void RunCases() {
+// False when the context was not lost and restored (in the browser).
+bool RunCases() {
   int column = 0, row = 0;
   const GLuint rgb = MakeTexture(2, kRgb, GL_RGB, GL_LINEAR);
   const GLuint rgba = MakeTexture(2, kRgba, GL_RGBA, GL_LINEAR);
+  GLuint mipmapped = 0;
+  glGenTextures(1, &mipmapped);
+  glBindTexture(GL_TEXTURE_2D, mipmapped);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB8, 4, 4, GL_RGB, GL_UNSIGNED_BYTE, kGrey4);
+
+  if (!LoseContext()) {
+    std::printf("the context was not lost\n");
+    return false;
+  }
+  // While lost: a texture made, culling switched on (which only the "culled"
+  // case shows), and a square drawn where the first case draws over it.
   const GLuint nearest = MakeTexture(2, kRgb, GL_RGB, GL_NEAREST);
+  glEnable(GL_CULL_FACE);
+  glViewport(0, 0, kCell, kCell);
+  glColor3f(1.0f, 0.0f, 1.0f);
+  glBegin(GL_QUADS);
+  for (const auto& corner : kCorners) glVertex2f(corner[0], corner[1]);
+  glEnd();
+  if (!RestoreContext()) {
+    std::printf("the context was not restored\n");
+    return false;
+  }
 
   NextCell(column, row);  // the vertex colour alone
   glColor3f(0.2f, 0.6f, 0.9f);
@@ -142,6 +231,39 @@ void RunCases() {
   glBindTexture(GL_TEXTURE_2D, nearest);
   Square(-1, 2, -1, 2);  // repeats
   Report("nearest-repeat", column, row);
+
+  NextCell(column, row);  // a clockwise square over a counter-clockwise one
+  glColor3f(0.9f, 0.2f, 0.1f);
+  Square(0, 1, 0, 1);
+  glColor3f(0.1f, 0.8f, 0.3f);
+  glBegin(GL_QUADS);
+  for (int i = 3; i >= 0; --i) glVertex2f(kCorners[i][0], kCorners[i][1] * 0.5f);
+  glEnd();
+  glDisable(GL_CULL_FACE);
+  Report("culled", column, row);
+
+  NextCell(column, row);  // level 1 of GLU's mipmaps, texel for pixel
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, mipmapped);
+  Square(0, 8, 0, 8);
+  Report("mipmap", column, row);
+
+  NextCell(column, row);  // a colour picture kept as luminance: its red
+  glEnable(GL_TEXTURE_2D);
+  MakeTexture(2, kRgb, GL_RGB, GL_NEAREST, GL_LUMINANCE);
+  glColor3f(1.0f, 0.5f, 0.25f);
+  Square(0, 1, 0, 1);
+  Report("luminance", column, row);
+
+  NextCell(column, row);  // points, one at each pixel read
+  glBegin(GL_POINTS);
+  for (const auto& sample : kSamples) {
+    glColor3f(static_cast<float>(sample[0]) / 15.0f, static_cast<float>(sample[1]) / 15.0f, 0.5f);
+    glVertex2f((static_cast<float>(sample[0]) + 0.5f) / 8.0f - 1.0f,
+               (static_cast<float>(sample[1]) + 0.5f) / 8.0f - 1.0f);
+  }
+  glEnd();
+  Report("points", column, row);
 
   NextCell(column, row);
   glEnable(GL_TEXTURE_2D);
@@ -240,7 +362,6 @@ void RunCases() {
   Report("pixel-transfer", column, row);
 
   const GLfloat quadColours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}};
-  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (GLenum shade : {GL_SMOOTH, GL_FLAT}) {
     for (GLenum primitive : {GL_QUADS, GL_POLYGON, GL_TRIANGLE_FAN}) {
       NextCell(column, row);
@@ -248,7 +369,7 @@ void RunCases() {
       glBegin(primitive);
       for (int i = 0; i < 4; ++i) {
         glColor3fv(quadColours[i]);
-        glVertex2f(corners[i][0], corners[i][1]);
+        glVertex2f(kCorners[i][0], kCorners[i][1]);
       }
       glEnd();
       char name[48];
@@ -277,6 +398,7 @@ void RunCases() {
   Square(0, 1, 0, 1);
   Report("lit", column, row);
   glDisable(GL_LIGHTING);
+  return true;
 }
 
 // An extension's entry point as its own type (the bits of the PROC).
@@ -287,6 +409,100 @@ Function EntryPoint(const char* name) {
   static_assert(sizeof function == sizeof procedure, "entry points differ in size");
   std::memcpy(&function, &procedure, sizeof function);
   return function;
+}
+
+// Opens a window with a context and a mipmapped 256 by 256 texture, as the
+// program does on F1, and closes it again, many times; what the browser
+// layer keeps of the textures must go with each context. Always true on
+// Mesa, whose allocations are its own.
+#ifdef __EMSCRIPTEN__
+// A hidden window of `side` by `side` with a current context.
+struct ContextWindow {
+  HWND window = nullptr;
+  HDC deviceContext = nullptr;
+  HGLRC context = nullptr;
+};
+
+ContextWindow OpenContextWindow(HINSTANCE instance, int side) {
+  ContextWindow opened;
+  opened.window = CreateWindowExA(0, "GlProbe", "GL probe", WS_POPUP, 0, 0, side, side, nullptr,
+                                  nullptr, instance, nullptr);
+  opened.deviceContext = GetDC(opened.window);
+  PIXELFORMATDESCRIPTOR format;
+  std::memset(&format, 0, sizeof format);
+  format.nSize = sizeof format;
+  format.nVersion = 1;
+  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  format.iPixelType = PFD_TYPE_RGBA;
+  format.cColorBits = 24;
+  SetPixelFormat(opened.deviceContext, ChoosePixelFormat(opened.deviceContext, &format), &format);
+  opened.context = wglCreateContext(opened.deviceContext);
+  wglMakeCurrent(opened.deviceContext, opened.context);
+  return opened;
+}
+
+void CloseContextWindow(const ContextWindow& opened) {
+  wglMakeCurrent(nullptr, nullptr);
+  wglDeleteContext(opened.context);
+  ReleaseDC(opened.window, opened.deviceContext);
+  DestroyWindow(opened.window);
+}
+#endif
+
+bool ReopenedWindowsLeaveNothing(HINSTANCE instance) {
+#ifdef __EMSCRIPTEN__
+  constexpr int kSide = 256;
+  const std::vector<unsigned char> picture(kSide * kSide * 4, 200);
+  auto reopen = [&]() {
+    const ContextWindow opened = OpenContextWindow(instance, kSide);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE,
+                      picture.data());
+    CloseContextWindow(opened);
+  };
+  reopen();  // whatever the first time leaves for good
+  const long before = AllocatedBytes();
+  constexpr int kTimes = 20;
+  for (int i = 0; i < kTimes; ++i) reopen();
+  const long kept = AllocatedBytes() - before;
+  // One texture's levels are a third more than its picture; twenty kept
+  // would be 7 MB.
+  if (kept >= static_cast<long>(picture.size())) {
+    std::printf("%d reopenings kept %ld bytes\n", kTimes, kept);
+    return false;
+  }
+#else
+  (void)instance;
+#endif
+  return true;
+}
+
+// A context that the browser does not give back: the program goes on
+// presenting frames, and after a few seconds the page is told, once. Always
+// true on Mesa.
+bool UnrestoredContextIsReported(HINSTANCE instance) {
+#ifdef __EMSCRIPTEN__
+  CountPageNotices();
+  const ContextWindow opened = OpenContextWindow(instance, kCell);
+  bool told = false;
+  if (LoseContext() && PageNotices() == 0) {
+    // Ten seconds of frames at most; the notice comes after three.
+    for (int frame = 0; frame < 600 && PageNotices() == 0; ++frame) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      SwapBuffers(opened.deviceContext);
+    }
+    for (int frame = 0; frame < 10; ++frame) SwapBuffers(opened.deviceContext);
+    told = PageNotices() == 1;
+  }
+  CloseContextWindow(opened);
+  if (!told) std::printf("the page was told %d times of a lost context\n", PageNotices());
+  return told;
+#else
+  (void)instance;
+  return true;
+#endif
 }
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -330,7 +546,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  RunCases();
+  if (!ReopenedWindowsLeaveNothing(windowClass.hInstance)) return 5;
+  if (!UnrestoredContextIsReported(windowClass.hInstance)) return 6;
+  wglMakeCurrent(deviceContext, context);
+  if (!RunCases()) return 4;
   std::printf("done\n");
   std::fflush(stdout);
   SwapBuffers(deviceContext);

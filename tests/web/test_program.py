@@ -1,36 +1,16 @@
-#!/usr/bin/python3
 """The program in a real browser (headless Chromium, WebGL on SwiftShader),
-driven as a person would, its pictures compared with the Linux build's.
+driven as a person would, its pictures compared with the Linux build's
+(room_screenshots: the program on the scripted layer with Mesa, through the
+same key steps). Difference pictures are kept under --output."""
 
-    web_scenarios.py --web-build DIR --reference-tool room_screenshots
-                     --source DIR --output DIR SCENARIO
-
-The Linux pictures are rendered by room_screenshots (the program on the
-scripted layer with Mesa) through the same key steps the page is driven
-through. Difference pictures are kept under --output for a person to look
-at. Exits 77 (skipped) when the web build has not been made.
-"""
-
-import argparse
 import os
 import subprocess
-import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
+from conftest import MAX_RMS
 from halden_browser import (FALLBACK_CAPTION, FIRST_TITLE, PROBE_CAPTION, REOPENED_TITLE,
-                            START_CAPTION, HaldenPage, HarnessError)
-from pictures import Difference, read_picture, scaled, write_picture
-
-# A browser picture matches the Linux one when it is this close (fractions
-# of full scale): rasterisation and filtering differ a little between
-# SwiftShader and Mesa, mostly along edges.
-MAX_RMS = 0.02
-MAX_BLOCK = 0.25
-
-SKIPPED = 77
+                            START_CAPTION)
+from pictures import Difference, scaled
 
 # Window messages as Windows numbers them.
 WM_SIZE = 0x0005
@@ -39,49 +19,9 @@ WM_KEYDOWN = 0x0100
 WM_KEYUP = 0x0101
 
 
-class Scenario:
-    def __init__(self, args):
-        self.args = args
-        self.failures = []
-
-    def check(self, condition, message):
-        if condition:
-            print('ok: ' + message)
-        else:
-            print('FAILED: ' + message)
-            self.failures.append(message)
-
-    def page(self, before_start=None, page='halden.html'):
-        return HaldenPage(self.args.web_build, before_start=before_start, page=page)
-
-    def linux_pictures(self, views):
-        """Renders the views on Linux; returns {name: Picture}."""
-        folder = tempfile.mkdtemp(prefix='halden-linux-')
-        specs = ['%s=%s' % (name, ','.join(steps)) for name, steps in views]
-        subprocess.run([self.args.reference_tool, folder, self.args.source] + specs, check=True,
-                       stdout=subprocess.DEVNULL)
-        return {name: read_picture(os.path.join(folder, name + '.png')) for name, _ in views}
-
-    def compare(self, name, browser, linux):
-        """Checks a browser picture against the Linux one and keeps both and
-        their difference under the output folder."""
-        os.makedirs(self.args.output, exist_ok=True)
-        write_picture(browser, os.path.join(self.args.output, name + '-browser.png'))
-        write_picture(linux, os.path.join(self.args.output, name + '-linux.png'))
-        if (browser.width, browser.height) != (linux.width, linux.height):
-            self.check(False, '%s: browser picture %dx%d, Linux %dx%d' % (
-                name, browser.width, browser.height, linux.width, linux.height))
-            return None
-        difference = Difference(browser, linux)
-        write_picture(difference.picture(), os.path.join(self.args.output, name + '-difference.png'))
-        self.check(difference.rms <= MAX_RMS and difference.largest_block <= MAX_BLOCK,
-                   '%s matches Linux: %s' % (name, difference.summary()))
-        return difference
-
-
 # ---- Scenarios ----
 
-def start_answered_no(s):
+def test_start_answered_no(s):
     """The start-up question, answered No: a 640 by 480 window titled Halden."""
     with s.page() as page:
         caption, text = page.wait_for_box(START_CAPTION)
@@ -96,14 +36,14 @@ def start_answered_no(s):
         s.check(page.title() == FIRST_TITLE, 'title "%s"' % page.title())
         s.check(not page.run('return !!document.fullscreenElement;'), 'not fullscreen')
         before = page.frames()
+        # Times out (and fails) unless frames go on being presented.
         page.wait_until('more frames', lambda: page.frames() > before + 10)
-        s.check(True, 'frames are presented (%d so far)' % page.frames())
 
 
 PICTURE_VIEWS = [('day', []), ('bump', ['B']), ('night', ['B', 'N'])]
 
 
-def room_pictures(s):
+def test_room_pictures(s):
     """The room by day, with the bump floor and by night, against Linux."""
     linux = s.linux_pictures(PICTURE_VIEWS)
     with s.page() as page:
@@ -118,7 +58,7 @@ CONTROL_VIEWS = [('start', []), ('forward', ['Up:5']), ('turned', ['Right:10']),
                  ('back', ['Left:10', 'Down:5'])]
 
 
-def controls(s):
+def test_controls(s):
     """The arrows, N, D and B change the picture as they do on Linux."""
     linux = s.linux_pictures(CONTROL_VIEWS)
     with s.page() as page:
@@ -144,8 +84,9 @@ def controls(s):
         s.check(Difference(picture, linux['start']).rms <= MAX_RMS, 'back to the starting view')
 
 
-def fullscreen_twice(s):
+def test_fullscreen_twice(s):
     """F1 twice: fullscreen (or its fallback question) and back, titled anew."""
+    lit_linux = s.linux_pictures([('lit', ['N'])])['lit']
     with s.page() as page:
         page.start_windowed()
         page.hold_steps(['N'])
@@ -164,19 +105,12 @@ def fullscreen_twice(s):
                 return 'open'
             return None
         how = page.wait_until('the window to reopen', reopened)
-        if how == 'fallback':
-            s.check(True, 'the browser refused fullscreen: the fallback question came')
-            page.answer_boxes({FALLBACK_CAPTION: 'Return'})
-        else:
-            page.answer_boxes({})
-            fullscreen = page.run('return !!document.fullscreenElement;')
-            s.check(fullscreen, 'fullscreen after F1')
-            s.check(page.canvas_size() == (640, 480), 'the fullscreen drawing buffer is %dx%d'
-                    % page.canvas_size())
-            shown = page.run('var r = document.querySelector(".halden-window.shown canvas")'
-                             '.getBoundingClientRect(); return [r.width, r.height];')
-            s.check(shown[0] > 640 and shown[1] > 480,
-                    'the 640x480 buffer fills the screen at %dx%d' % tuple(shown))
+        # Headless Chromium grants fullscreen to a key press; the refusal is
+        # test_fullscreen_refused's.
+        s.check(how == 'open', 'the browser granted fullscreen (%s)' % how)
+        page.answer_boxes({})
+        s.check(page.run('return !!document.fullscreenElement;'), 'fullscreen after F1')
+        check_fullscreen_picture(s, page, lit_linux)
         s.check(page.title() == REOPENED_TITLE, 'title "%s"' % page.title())
         s.check(page.run('return window.f1Prevented;') is True,
                 "F1's own use in the browser is prevented")
@@ -194,7 +128,7 @@ def fullscreen_twice(s):
                 % Difference(again, lit).summary())
 
 
-def start_answered_yes(s):
+def test_start_answered_yes(s):
     """Yes at start-up: the answer is the user activation fullscreen needs."""
     with s.page() as page:
         page.wait_for_box(START_CAPTION)
@@ -207,25 +141,62 @@ def start_answered_yes(s):
                 page.answer('Return')
             return 'open' if page.frames() > 2 else None
         how = page.wait_until('the program to draw', opened)
-        if how == 'fallback':
-            s.check(True, 'the browser refused fullscreen: the fallback question came')
-            page.answer_boxes({FALLBACK_CAPTION: 'Escape'})
-            page.wait_for_box('ERROR')
-            s.check(page.open_box()[1] == 'Program Will Now Close.', 'No at the fallback closes')
-        else:
-            page.answer_boxes({})
-            s.check(page.run('return document.fullscreenElement === '
-                             'document.getElementById("halden-screen");'),
-                    'the screen is fullscreen')
-            s.check(page.run('return !!document.querySelector(".halden-window.popup.shown");'),
-                    'the window is a fullscreen popup')
-            page.press('Escape')  # leaves the browser's fullscreen, or ends the program
-            if page.stats()['status'] is None:
-                page.press('Escape')
-            s.check(page.wait_for_end() == 0, 'Esc ends with status 0')
+        s.check(how == 'open', 'the browser granted fullscreen (%s)' % how)
+        page.answer_boxes({})
+        s.check(page.run('return document.fullscreenElement === '
+                         'document.getElementById("halden-screen");'),
+                'the screen is fullscreen')
+        s.check(page.run('return !!document.querySelector(".halden-window.popup.shown");'),
+                'the window is a fullscreen popup')
+        page.press('Escape')  # leaves the browser's fullscreen, or ends the program
+        if page.stats()['status'] is None:
+            page.press('Escape')
+        s.check(page.wait_for_end() == 0, 'Esc ends with status 0')
 
 
-def escape_ends(s):
+def test_fullscreen_refused(s):
+    """A browser that refuses fullscreen: the program's fallback question
+    comes, and No at it closes the program."""
+    refuse = ('Element.prototype.requestFullscreen = function () {'
+              '  return Promise.reject(new TypeError("refused by the test")); };')
+    with s.page(before=refuse) as page:
+        page.wait_for_box(START_CAPTION)
+        page.answer('Return')
+        caption, text = page.wait_for_box(FALLBACK_CAPTION)
+        s.check(not page.run('return !!document.fullscreenElement;'), 'not fullscreen')
+        page.answer('Escape')
+        page.wait_for_box('ERROR')
+        s.check(page.open_box()[1] == 'Program Will Now Close.', 'No at the fallback closes')
+        page.answer('Return')
+        s.check(page.wait_for_end() is not None, 'the program ends')
+
+
+def check_fullscreen_picture(s, page, linux):
+    """Fullscreen keeps the window's 4:3 shape, with bars, drawn at the
+    screen's own pixels; the program still has its 640 by 480 client area."""
+    screen = page.run('var s = document.getElementById("halden-screen");'
+                      'return [s.clientWidth, s.clientHeight];')
+    shown = page.run('var r = document.querySelector(".halden-window.shown canvas")'
+                     '.getBoundingClientRect(); return [r.left, r.top, r.width, r.height];')
+    scale = min(screen[0] / 640, screen[1] / 480)
+    want = (round(640 * scale), round(480 * scale))
+    s.check(abs(shown[2] - want[0]) <= 1 and abs(shown[3] - want[1]) <= 1,
+            'the window fills %dx%d of the %dx%d screen at 4:3 (%s)'
+            % (want + tuple(screen) + (shown,)))
+    s.check(abs(shown[0] - (screen[0] - shown[2]) / 2) <= 1 and
+            abs(shown[1] - (screen[1] - shown[3]) / 2) <= 1, 'centred between bars: %s' % shown)
+    s.check(page.canvas_size() == want, 'the drawing buffer is %dx%d' % page.canvas_size())
+    s.check(page.client_size() == (640, 480), 'the client area is %dx%d' % page.client_size())
+    output = s.option('--output')
+    os.makedirs(output, exist_ok=True)
+    page.driver.save_screenshot(os.path.join(output, 'fullscreen-bars.png'))
+    # Rendered at another size the room aliases differently, so both are
+    # compared at a quarter of the window's size.
+    s.compare('fullscreen', scaled(page.canvas_picture(), 160, 120), scaled(linux, 160, 120))
+    return shown
+
+
+def test_escape_ends(s):
     """Esc ends the program with status 0, and the page says so."""
     with s.page() as page:
         page.start_windowed()
@@ -237,7 +208,7 @@ def escape_ends(s):
                 'the window is gone')
 
 
-def page_closed(s):
+def test_page_closed(s):
     """Closing the page asks the program to close, and it ends with status 0."""
     with s.page() as page:
         page.start_windowed()
@@ -246,10 +217,13 @@ def page_closed(s):
         s.check(status == 0, 'a close request ends with status %s' % status)
 
 
-def missing_picture(s):
+def test_missing_picture(s):
     """Without Pic/wall.bmp: the loader's message, then Initialization Failed., status 1."""
-    with s.page(before_start='FS.unlink("/Pic/wall.bmp");') as page:
+    with s.page() as page:
         page.wait_for_box(START_CAPTION)
+        # The program opens its pictures after the question is answered; the
+        # test takes one away from the page's file system meanwhile.
+        page.run('FS.unlink("/Pic/wall.bmp");')
         page.answer('Escape')
         caption, text = page.wait_for_box('Error')
         s.check(text == 'Failed to open DIB file Pic/wall.bmp.\n',
@@ -269,7 +243,7 @@ def missing_picture(s):
                 'the boxes, in order: %s' % captions)
 
 
-def window_resized(s):
+def test_window_resized(s):
     """Resizing the window's frame resizes the canvas, and WM_SIZE fits the view."""
     linux = s.linux_pictures([('day', [])])
     with s.page() as page:
@@ -284,10 +258,10 @@ def window_resized(s):
         s.compare('resized', scaled(page.canvas_picture(), 80, 60), scaled(linux['day'], 80, 60))
 
 
-def fixed_function_probe(s):
+def test_fixed_function_probe(s):
     """The layer's OpenGL against Mesa's, case by case: the probe program
     draws the same cells in the browser and on the scripted layer."""
-    native = subprocess.run([s.args.probe], capture_output=True, text=True, check=True).stdout
+    native = subprocess.run([s.option('--probe')], capture_output=True, text=True, check=True).stdout
     with s.page(page='gl_probe.html') as page:
         page.wait_for_end()
         browser = '\n'.join(page.printed())
@@ -309,11 +283,11 @@ def fixed_function_probe(s):
         worst[key[0]] = max(worst.get(key[0], 0), max(abs(a - b) for a, b in zip(got, expected)))
         if max(abs(a - b) for a, b in zip(got, expected)) > 2:
             s.check(False, '%s at (%d, %d): browser %s, Mesa %s' % (key + (got, expected)))
-    s.check(True, 'largest difference per case: ' +
-            ', '.join('%s %d' % entry for entry in sorted(worst.items())))
+    print('largest difference per case: ' +
+          ', '.join('%s %d' % entry for entry in sorted(worst.items())))
 
 
-def page_hidden(s):
+def test_page_hidden(s):
     """The page hidden (another tab in front) and shown again: the program
     waits meanwhile, then draws the room as before (minimised and restored:
     its viewport is back at 640 by 480)."""
@@ -338,52 +312,38 @@ def page_hidden(s):
         s.check(log[1][1] - log[0][1] <= 2, 'no frames while hidden (%d)' % (log[1][1] - log[0][1]))
         last = page.frames()
         page.wait_until('frames again', lambda: page.frames() > last + 3)
-        # As Windows tells a window that is minimised and restored.
+        # As Windows tells a window that loses the focus, is minimised and
+        # restored (regaining the focus tells nothing new).
         told = [tuple(m[:3]) for m in page.stats()['messages'] if m[0] in (WM_ACTIVATE, WM_SIZE)]
-        expected = [(WM_ACTIVATE, 0x10000, 0), (WM_SIZE, 1, 0), (WM_SIZE, 0, 480 << 16 | 640),
-                    (WM_ACTIVATE, 1, 0)]
+        expected = [(WM_ACTIVATE, 0, 0), (WM_ACTIVATE, 0x10000, 0), (WM_SIZE, 1, 0),
+                    (WM_SIZE, 0, 480 << 16 | 640), (WM_ACTIVATE, 1, 0)]
         s.check(told == expected, 'minimised and restored: %s' % told)
         s.compare('shown-again', page.canvas_picture(), linux['day'])
 
 
-SCENARIOS = {
-    'page_hidden': page_hidden,
-    'fixed_function_probe': fixed_function_probe,
-    'start_answered_no': start_answered_no,
-    'room_pictures': room_pictures,
-    'controls': controls,
-    'fullscreen_twice': fullscreen_twice,
-    'start_answered_yes': start_answered_yes,
-    'escape_ends': escape_ends,
-    'page_closed': page_closed,
-    'missing_picture': missing_picture,
-    'window_resized': window_resized,
-}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument('--web-build', required=True)
-    parser.add_argument('--reference-tool', required=True)
-    parser.add_argument('--source', required=True, help='the folder holding Pic/')
-    parser.add_argument('--output', required=True)
-    parser.add_argument('--probe', help='the fixed-function probe built for the scripted layer')
-    parser.add_argument('scenario', choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-    if not os.path.exists(os.path.join(args.web_build, 'halden.html')):
-        print('skipped: no web build at %s (cmake --preset web && cmake --build --preset web)'
-              % args.web_build)
-        return SKIPPED
-    scenario = Scenario(args)
-    try:
-        SCENARIOS[args.scenario](scenario)
-    except HarnessError as error:
-        scenario.check(False, str(error))
-    if scenario.failures:
-        print('%d check(s) failed' % len(scenario.failures))
-        return 1
-    return 0
+# Keys the page codes from the Win32 model's table, as the SDL2 layer does:
+# (KeyboardEvent.code, virtual-key code, extended).
+TABLE_KEYS = [('NumpadEnter', 0x0D, True), ('Semicolon', 0xBA, False),
+              ('IntlBackslash', 0xE2, False), ('F13', 0x7C, False), ('F24', 0x87, False),
+              ('MetaLeft', 0x5B, True), ('ControlRight', 0x11, True), ('Numpad8', 0x26, False),
+              ('Digit0', 0x30, False), ('PrintScreen', 0x2C, True)]
 
 
-if __name__ == '__main__':
-    sys.exit(main())
+def test_keys_from_the_model_table(s):
+    """Keys beyond the program's own arrive with the model table's codes
+    (the keypad without NumLock gives its navigation keys)."""
+    with s.page() as page:
+        page.start_windowed()
+        page.run('HaldenPage.stats.messages.length = 0;')
+        for code, _, _ in TABLE_KEYS:
+            page.run('window.dispatchEvent(new KeyboardEvent("keydown", {code: arguments[0],'
+                     ' key: ""})); window.dispatchEvent(new KeyboardEvent("keyup",'
+                     ' {code: arguments[0], key: ""}));', code)
+        last = page.frames()
+        page.wait_until('frames after the keys', lambda: page.frames() > last + 2)
+        downs = [(m[1], bool(m[2] & 0x01000000)) for m in page.stats()['messages']
+                 if m[0] == WM_KEYDOWN]
+        s.check(downs == [(vk, extended) for _, vk, extended in TABLE_KEYS],
+                'key-downs: %s' % downs)
