@@ -112,10 +112,10 @@
 #                             for the frame after the release), at most TRIES times,
 #                             until COMMAND succeeds: for keys whose effect adds up
 #                             with every frame they are held
-#   e2e_type_in ID KEY        focuses the window, presses KEY through XTEST and
-#                             releases it (on the display if the key closed the
-#                             window): for toolkits' windows (GTK, Qt), which
-#                             ignore keys sent with XSendEvent
+#   e2e_type_in ID KEY        focuses the window (activates it, under a window
+#                             manager), then presses and releases KEY on the
+#                             display through XTEST: for toolkits' windows (GTK,
+#                             Qt), which ignore keys sent with XSendEvent
 #   e2e_key_down KEY / e2e_key_up KEY
 #                             presses or releases a key on the display through
 #                             XTEST, for the window with the focus
@@ -635,10 +635,19 @@ e2e_tap_until() {
 }
 
 e2e_type_in() {
-  e2e_focus "$1"
-  e2e_press "$1" "$2" || return 1
+  # A window manager gives the keyboard to the window it activates (a GTK
+  # window takes no focus it did not ask for); without one, the focus is set.
+  if e2e_window_manager_running; then
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || e2e_focus "$1"
+  else
+    e2e_focus "$1"
+  fi
+  # Through XTEST to whatever has the focus now: xdotool's --window would
+  # fall back to a sent event, which the toolkits ignore, when the window
+  # manager reports the focus on another window of the box's own.
+  _e2e_xdotool keydown "$2" || return 1
   sleep 0.1
-  e2e_release "$1" "$2"
+  xdotool keyup "$2" 2>/dev/null || true
 }
 
 e2e_key_down() { xdotool keydown "$1"; }
