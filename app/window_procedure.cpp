@@ -1,5 +1,6 @@
 // The window procedure: keys into the key table, minimising into gActive,
-// resizes to the viewport, a close request into the quit message.
+// losing the focus clears the key table, resizes go to the viewport, a close
+// request becomes the quit message.
 #include "app/window_procedure.h"
 
 #include "app/shell_state.h"
@@ -11,6 +12,12 @@ LRESULT CALLBACK HandleWindowMessage(HWND window, UINT message, WPARAM wParam, L
       // The high word is the minimised flag; losing the focus alone keeps
       // the frames coming.
       gActive = HIWORD(wParam) == 0;
+      // A key released while another window has the focus sends its key-up
+      // there, and an entry left set here would keep the camera moving once
+      // the user comes back. Every key is up as far as this window knows.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        for (bool& key : gKeys) key = false;
+      }
       return 0;
 
     case WM_SYSCOMMAND:

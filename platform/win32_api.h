@@ -216,6 +216,9 @@ static_assert(sizeof(DEVMODEA) == 156, "DEVMODEA is 156 bytes");
 #define WM_KEYUP 0x0101
 #define WM_SYSCOMMAND 0x0112
 
+// WM_ACTIVATE's low word: the window lost the activation.
+#define WA_INACTIVE 0
+
 // WM_SYSCOMMAND's wParam.
 #define SC_SCREENSAVE 0xF140
 #define SC_MONITORPOWER 0xF170

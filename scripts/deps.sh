@@ -9,7 +9,8 @@ run_pkgs=(build-essential cmake ninja-build pkg-config libsdl2-dev libx11-dev li
 test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
            clang libclang-rt-14-dev xvfb xdotool x11-utils imagemagick xfonts-base
            xserver-xorg-core xserver-xorg-video-dummy openbox x11-xserver-utils
-           xauth procps valgrind python3 zlib1g-dev dpkg-dev desktop-file-utils unzip)
+           xauth procps valgrind python3 zlib1g-dev dpkg-dev desktop-file-utils unzip
+           zenity kdialog)
 package_pkgs=("${run_pkgs[@]}" dpkg-dev)
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
               wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386

@@ -77,8 +77,7 @@
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 
-// WM_ACTIVATE's low word.
-#define WA_INACTIVE 0
+// WM_ACTIVATE's low word (WA_INACTIVE is the program's own).
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
 

@@ -2,6 +2,9 @@
 // application state, and which messages reach DefWindowProcA.
 #include "app/window_procedure.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "tests/app/shell_test_support.h"
 
 namespace {
@@ -21,28 +24,52 @@ LPARAM MakeSize(int width, int height) {
 
 using WindowProcedureTest = ShellTest;
 
-TEST_F(WindowProcedureTest, ActivationFollowsOnlyTheMinimisedFlag) {
+// gActive follows the minimised flag alone; being deactivated (low word
+// WA_INACTIVE), minimised or not, lets go of every held key, since the key-ups
+// of keys released meanwhile go to another window. Being activated keeps them.
+TEST_F(WindowProcedureTest, ActivationFollowsTheMinimisedFlagAndDeactivationLetsGoOfKeys) {
   struct Case {
     const char* what;
     WPARAM wParam;
     bool startsActive;
     bool active;
+    bool keysKept;
   };
   const Case cases[] = {
-      {"activated", MakeWParam(WA_ACTIVE, 0), false, true},
-      {"clicked active", MakeWParam(WA_CLICKACTIVE, 0), false, true},
-      {"deactivated, not minimised", MakeWParam(WA_INACTIVE, 0), true, true},
-      {"minimised", MakeWParam(WA_INACTIVE, 1), true, false},
-      {"minimised but reported active", MakeWParam(WA_ACTIVE, 1), true, false},
-      {"any non-zero high word", MakeWParam(WA_INACTIVE, 0x8000), true, false},
+      {"activated", MakeWParam(WA_ACTIVE, 0), false, true, true},
+      {"clicked active", MakeWParam(WA_CLICKACTIVE, 0), false, true, true},
+      {"deactivated, not minimised", MakeWParam(WA_INACTIVE, 0), true, true, false},
+      {"minimised", MakeWParam(WA_INACTIVE, 1), true, false, false},
+      {"minimised but reported active", MakeWParam(WA_ACTIVE, 1), true, false, true},
+      {"any non-zero high word", MakeWParam(WA_INACTIVE, 0x8000), true, false, false},
   };
+  const int held[] = {VK_UP, VK_LEFT, VK_ESCAPE, 'B', 'N', VK_F1, 0x00, 0xFF};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gActive = c.startsActive;
+    for (int key : held) gKeys[key] = true;
     EXPECT_EQ(HandleWindowMessage(kWindow, WM_ACTIVATE, c.wParam, 0), 0);
     EXPECT_EQ(gActive, c.active);
+    for (int key = 0; key < 256; ++key) {
+      const bool wasHeld = std::find(std::begin(held), std::end(held), key) != std::end(held);
+      EXPECT_EQ(gKeys[key], wasHeld && c.keysKept) << "key " << key;
+    }
   }
   EXPECT_EQ(CountCalls("DefWindowProcA"), 0);
+}
+
+// The fault the clearing mends: Up held, the focus goes to another window,
+// Up is released there (its key-up never comes here), the focus comes back.
+// The camera then stands still, and Up moves it again once pressed again.
+TEST_F(WindowProcedureTest, AKeyReleasedInAnotherWindowIsNotHeldOnReturn) {
+  HandleWindowMessage(kWindow, WM_KEYDOWN, VK_UP, 1);
+  ASSERT_TRUE(gKeys[VK_UP]);
+  HandleWindowMessage(kWindow, WM_ACTIVATE, MakeWParam(WA_INACTIVE, 0), 0);
+  HandleWindowMessage(kWindow, WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0);
+  EXPECT_FALSE(gKeys[VK_UP]);
+  EXPECT_TRUE(gActive);
+  HandleWindowMessage(kWindow, WM_KEYDOWN, VK_UP, 1);
+  EXPECT_TRUE(gKeys[VK_UP]);
 }
 
 TEST_F(WindowProcedureTest, SwallowsScreenSaverAndMonitorPowerOnlyWhenTheCommandMatchesWhole) {

@@ -29,8 +29,12 @@
 #                              working folder with Pic/ linked to PICTURES, or none for
 #                              PICTURES "-" (E2E_PID, E2E_WORKDIR...); its boxes take
 #                              the SDL layer's keys
-#   viewer_use_keys YES NO OK  the keys that answer the boxes of the program started
-#                              next (wine.sh sets Wine's)
+#   viewer_use_keys YES NO OK [send|type]
+#                              the keys that answer the boxes of the program started
+#                              next (wine.sh sets Wine's), and how they are given:
+#                              sent to the box (e2e_key), or typed into it with the
+#                              focus (e2e_type_in; the default, as the Linux
+#                              program's boxes can be zenity's or kdialog's)
 #   viewer_start_probe PROBE [MODE]
 #                              runs the probe (HALDEN_PROBE_MODE=MODE) and waits for
 #                              its READY line
@@ -72,6 +76,13 @@
 #   viewer_settled_shot ID FILE [black-too]
 #                              the client area once two shots in a row are the same
 #                              and (unless black-too) show the room
+#   viewer_expect_key_let_go WINDOW
+#                              a key held while the focus goes to another window
+#                              and released there is not held when the focus comes
+#                              back: Up is pressed in WINDOW for a moment (the view must move),
+#                              the focus goes to another program's window, Up is
+#                              released there, the focus comes back, and the
+#                              picture must then stay still
 #   viewer_escape WINDOW [SECONDS=20]
 #                              Esc ends the program: holds Escape in WINDOW until the
 #                              program last started has ended, and fails unless it
@@ -134,11 +145,13 @@ VIEWER_FALLBACK_BOXES=0
 VIEWER_ANSWERED=0
 _viewer_last_window=""
 
-# The SDL layer's boxes: Return picks the default button (Yes, OK), Escape
-# picks No.
+# The Linux program's boxes (SDL's, zenity's or kdialog's): Return picks the
+# default button (Yes, OK), Escape picks No.
 _viewer_sdl_keys=(Return Escape Return)
 
-viewer_use_keys() { _viewer_yes_key=$1 _viewer_no_key=$2 _viewer_ok_key=$3; }
+viewer_use_keys() {
+  _viewer_yes_key=$1 _viewer_no_key=$2 _viewer_ok_key=$3 _viewer_box_keys=${4:-type}
+}
 viewer_use_keys "${_viewer_sdl_keys[@]}"
 
 viewer_start() {
@@ -146,7 +159,9 @@ viewer_start() {
   [ "$1" = - ] || pictures=(--pic "$1")
   shift
   viewer_use_keys "${_viewer_sdl_keys[@]}"
-  e2e_start_program "${pictures[@]}" -- "$@"
+  # Not on KDE, whatever the desktop running the tests: a box's caption is
+  # then exactly the program's (kdialog adds its own name to it).
+  e2e_start_program "${pictures[@]}" --env XDG_CURRENT_DESKTOP= -- "$@"
 }
 
 viewer_start_probe() {
@@ -172,6 +187,20 @@ viewer_expect_probe_drawn() {
 _viewer_box_gone() { ! e2e_window_named "$1" "$2"; }
 _viewer_box_ready() { e2e_window_viewable "$1" || _viewer_box_gone "$1" "$2"; }
 
+# A box typed into had the focus, and with it gone nobody has it: the user is
+# back in the program's window, if there is one. (A window manager gives the
+# focus back itself.)
+_viewer_box_answered() {
+  [ "$_viewer_box_keys" = type ] || return 0
+  e2e_window_manager_running && return 0
+  local window
+  window=$(e2e_window_titled "$VIEWER_REOPENED_TITLE" || e2e_window_titled "$VIEWER_TITLE" ||
+    e2e_window_titled "$VIEWER_PROBE_TITLE") || return 0
+  # Not a window still being opened: it cannot take the focus before it shows.
+  e2e_window_viewable "$window" || return 0
+  e2e_focus "$window" 2>/dev/null || true
+}
+
 _viewer_answer_box() {
   local id=$1 caption=$2 answer=$3 key try
   case $answer in
@@ -190,15 +219,20 @@ _viewer_answer_box() {
     "$VIEWER_BOX_CHECK" "$id" "$caption"
   fi
   for ((try = 1; try <= VIEWER_BOX_TRIES; try++)); do
-    _viewer_box_gone "$id" "$caption" && return 0
+    _viewer_box_gone "$id" "$caption" && { _viewer_box_answered; return 0; }
     e2e_log "box \"$caption\": $key"
-    # A window manager hands the keyboard to the window it has activated:
-    # the box is activated first, as a click on it would. (Without one the
-    # focus is left alone: once the box has gone it would fall to the root,
-    # and the program's window would no longer get the keys typed into it.)
-    if e2e_window_manager_running; then e2e_focus "$id" 2>/dev/null || true; fi
-    e2e_key "$id" "$key" 2>/dev/null || true
-    e2e_wait_for "$VIEWER_BOX_WAIT" _viewer_box_gone "$id" "$caption" && return 0
+    if [ "$_viewer_box_keys" = send ]; then
+      # A window manager hands the keyboard to the window it has activated:
+      # the box is activated first, as a click on it would. (Without one the
+      # focus is left alone: once the box has gone it would fall to the root,
+      # and the program's window would no longer get the keys typed into it.)
+      if e2e_window_manager_running; then e2e_focus "$id" 2>/dev/null || true; fi
+      e2e_key "$id" "$key" 2>/dev/null || true
+    else
+      e2e_type_in "$id" "$key" 2>/dev/null || true
+    fi
+    e2e_wait_for "$VIEWER_BOX_WAIT" _viewer_box_gone "$id" "$caption" &&
+      { _viewer_box_answered; return 0; }
   done
   e2e_fail "the box \"$caption\" did not go after $VIEWER_BOX_TRIES presses of $key"
 }
@@ -313,6 +347,40 @@ viewer_settled_shot() {
   rm -f "$out"
   e2e_wait_for 20 _viewer_settled "$id" "$out" "$black_too" ||
     e2e_fail "the window's picture did not settle (last shot: $out)"
+}
+
+_viewer_other_window=""
+
+viewer_expect_key_let_go() {
+  local window=$1 shots=$E2E_TMP/let-go
+  mkdir -p "$shots"
+  if [ -z "$_viewer_other_window" ]; then
+    _viewer_other_window=$(e2e_start_other_window "Another program") || exit 1
+  fi
+  e2e_focus "$window"
+  viewer_settled_shot "$window" "$shots/before.png"
+  # Up goes down through XTEST, which needs the window to have the focus. It
+  # is held only for a moment, or the camera would leave the room.
+  e2e_press "$window" Up || e2e_fail "Up could not be pressed in the window"
+  sleep 0.1
+  e2e_focus "$_viewer_other_window"
+  e2e_key_up Up # into the other window, which has the focus now
+  sleep 0.3
+  # Back as a user comes back: the focus, and a click into the window (Wine
+  # activates its window on a click, not on the X focus alone).
+  e2e_focus "$window"
+  xdotool mousemove --window "$window" 320 240 click 1
+  sleep 0.5 # the program has taken the focus back
+  viewer_shot "$window" "$shots/back.png"
+  sleep 1
+  viewer_shot "$window" "$shots/later.png"
+  e2e_expect_differ "$shots/before.png" "$shots/back.png" "Up held before the focus went"
+  viewer_room_drawn "$shots/back.png" ||
+    e2e_fail "the camera left the room while Up was held: nothing to compare ($shots/back.png)"
+  e2e_expect_same "$shots/back.png" "$shots/later.png" "a second after the focus came back"
+  # A still picture must not come from a window that takes no keys at all.
+  e2e_tap_until "$window" Up 10 e2e_window_picture_is "$window" differ "$shots/later.png" ||
+    e2e_fail "Up pressed again after the focus came back did not move the view"
 }
 
 viewer_escape() {

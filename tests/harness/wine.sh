@@ -123,7 +123,7 @@ wine_begin() {
 wine_start() {
   local pictures=$1 exe
   exe=$(readlink -f "$2")
-  viewer_use_keys y n Return
+  viewer_use_keys y n Return send
   e2e_start_program --copy-pic "$pictures" -- "$WINE_LOADER" "$exe"
 }
 

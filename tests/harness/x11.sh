@@ -42,6 +42,8 @@
 #       E2E_EXIT_STATUS to its exit status (124 when it was still running at
 #       the timeout; it is then left running for the EXIT trap). Call it
 #       directly, not inside $(...): only this shell can collect the status.
+#   e2e_start_other_window TITLE    another program's window (xmessage) titled TITLE,
+#       for the focus to go to; prints its id. Ended at exit like the programs
 #   e2e_exited PID                  true once the process has ended
 #   e2e_on_exit FUNCTION            FUNCTION runs at exit before the programs and
 #       Xvfb are ended (for what a program left behind outside this shell)
@@ -110,6 +112,10 @@
 #                             for the frame after the release), at most TRIES times,
 #                             until COMMAND succeeds: for keys whose effect adds up
 #                             with every frame they are held
+#   e2e_type_in ID KEY        focuses the window (activates it, under a window
+#                             manager), then presses and releases KEY on the
+#                             display through XTEST: for toolkits' windows (GTK,
+#                             Qt), which ignore keys sent with XSendEvent
 #   e2e_key_down KEY / e2e_key_up KEY
 #                             presses or releases a key on the display through
 #                             XTEST, for the window with the focus
@@ -418,6 +424,12 @@ e2e_start_program() {
   e2e_log "started $(basename "$binary") as pid $E2E_PID in $E2E_WORKDIR"
 }
 
+e2e_start_other_window() {
+  xmessage -title "$1" -geometry +0+0 "$1" >/dev/null 2>&1 &
+  E2E_PIDS+=("$!")
+  e2e_find_window "$1"
+}
+
 e2e_exited() { ! kill -0 "$1" 2>/dev/null; }
 
 e2e_wait_exit() {
@@ -620,6 +632,22 @@ e2e_tap_until() {
     "$@" && return 0
   done
   return 1
+}
+
+e2e_type_in() {
+  # A window manager gives the keyboard to the window it activates (a GTK
+  # window takes no focus it did not ask for); without one, the focus is set.
+  if e2e_window_manager_running; then
+    timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || e2e_focus "$1"
+  else
+    e2e_focus "$1"
+  fi
+  # Through XTEST to whatever has the focus now: xdotool's --window would
+  # fall back to a sent event, which the toolkits ignore, when the window
+  # manager reports the focus on another window of the box's own.
+  _e2e_xdotool keydown "$2" || return 1
+  sleep 0.1
+  xdotool keyup "$2" 2>/dev/null || true
 }
 
 e2e_key_down() { xdotool keydown "$1"; }

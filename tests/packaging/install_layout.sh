@@ -7,7 +7,8 @@
 #   names that prefix (Exec= its program, Path= the folder holding Pic/);
 # - the .deb holds the same files under /usr and nothing else, its entry
 #   names /usr, and its Depends: names the package of every shared library
-#   the program links, and libgl1, which SDL loads at run time.
+#   the program links, and libgl1, which SDL loads at run time; it recommends
+#   zenity, whose dialogs then are the program's message boxes.
 #
 #   install_layout.sh PACKAGE_BUILD_DIR DEB VERSION SOURCE_DIR
 set -euo pipefail
@@ -101,6 +102,8 @@ needs_package() {
   grep -qxF "$1" <<<"$depends_names" || fail "Depends: does not name $1 (for $2)"
 }
 needs_package libgl1 "libGL.so.1, which SDL loads"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = zenity ] || fail "Recommends: is \"$recommends\", not zenity (the message boxes' dialogs)"
 needed=$(readelf -d "$work/deb/usr/bin/halden" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$needed" ] || fail "the packaged program links no shared library?"
 cache=$(ldconfig -p)

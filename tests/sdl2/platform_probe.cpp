@@ -14,7 +14,10 @@
 //               printed), then opens a WS_POPUP window of 640x480; otherwise
 //               as events.
 //   boxes       shows four message boxes one after another and prints each
-//               answer: a Yes/No box "Probe question", two OK boxes.
+//               answer: Yes/No boxes "Probe question" (question icon) and
+//               "Probe question two" (exclamation), OK boxes "Probe notice"
+//               (stop icon, two lines) and "Probe notice two" (no icon); then
+//               the same four with " again" after each caption.
 //   idle        like events, but never draws: the loop only peeks and swaps,
 //               as the viewer's loop does while minimised.
 // Exit status: 0 when every check held, 1 otherwise (the line saying why
@@ -25,8 +28,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win32_api.h"
 #include "platform/model/win32_model.h"  // the constants beyond the program's own
+#include "platform/win32_api.h"
 
 namespace {
 
@@ -253,17 +256,25 @@ int RunWindow(bool fullscreen, bool draw) {
 
 int RunBoxes() {
   // Each box's answer is printed before the next one opens, so the script
-  // can wait for it.
-  const int first = MessageBoxA(nullptr, "Would the probe like Yes?", "Probe question",
-                                MB_YESNO | MB_ICONQUESTION);
-  Say("ANSWER 1 %d", first);
-  const int second = MessageBoxA(nullptr, "Would the probe like No?", "Probe question two",
-                                 MB_YESNO | MB_ICONEXCLAMATION);
-  Say("ANSWER 2 %d", second);
-  const int third = MessageBoxA(nullptr, "Press Return.", "Probe notice", MB_OK | MB_ICONERROR);
-  Say("ANSWER 3 %d", third);
-  const int fourth = MessageBoxA(nullptr, "Press Escape.", "Probe notice two", MB_OK);
-  Say("ANSWER 4 %d", fourth);
+  // can wait for it. The four boxes come twice: once for the keys, once for
+  // the mouse and the window's close button.
+  int number = 0;
+  for (const char* round : {"", " again"}) {
+    const std::string suffix = round;
+    const int first = MessageBoxA(nullptr, "Would the probe like Yes?",
+                                  ("Probe question" + suffix).c_str(), MB_YESNO | MB_ICONQUESTION);
+    Say("ANSWER %d %d", ++number, first);
+    const int second =
+        MessageBoxA(nullptr, "Would the probe like No?", ("Probe question two" + suffix).c_str(),
+                    MB_YESNO | MB_ICONEXCLAMATION);
+    Say("ANSWER %d %d", ++number, second);
+    const int third = MessageBoxA(nullptr, "Press Return.\nOn the second line.",
+                                  ("Probe notice" + suffix).c_str(), MB_OK | MB_ICONERROR);
+    Say("ANSWER %d %d", ++number, third);
+    const int fourth =
+        MessageBoxA(nullptr, "Press Escape.", ("Probe notice two" + suffix).c_str(), MB_OK);
+    Say("ANSWER %d %d", ++number, fourth);
+  }
   return 0;
 }
 

@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/model/win32_model.h"  // the constants beyond the program's own
+#include "platform/sdl2/sdl_dialog_tools.h"
 #include "platform/sdl2/sdl_keys.h"
 #include "platform/win32_api.h"
 
@@ -191,6 +194,131 @@ TEST(MessageBoxWithoutDisplay, WritesToStderrAndGivesTheDefaultAnswer) {
   output = MessageBoxOutput(MB_OK | MB_ICONEXCLAMATION, &answer);
   EXPECT_EQ(answer, IDOK);
   EXPECT_NE(output.find("Probe Caption"), std::string::npos) << output;
+}
+
+// ---- The desktop's dialog tools ----
+
+using halden_sdl::DialogOutcome;
+using halden_sdl::DialogTool;
+
+TEST(DialogTools, KdialogComesFirstOnlyOnKde) {
+  struct Case {
+    const char* desktop;
+    DialogTool first;
+  };
+  const Case cases[] = {
+      {nullptr, DialogTool::kZenity},       {"", DialogTool::kZenity},
+      {"GNOME", DialogTool::kZenity},       {"ubuntu:GNOME", DialogTool::kZenity},
+      {"KDE", DialogTool::kKdialog},        {"X-Generic:KDE", DialogTool::kKdialog},
+      {"KDE:Plasma", DialogTool::kKdialog}, {"KDEX", DialogTool::kZenity},
+      {"XKDE:LXQt", DialogTool::kZenity},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.desktop != nullptr ? c.desktop : "(unset)");
+    const std::vector<DialogTool> order = halden_sdl::DialogToolOrder(c.desktop);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], c.first);
+    EXPECT_NE(order[1], c.first);
+  }
+}
+
+// A tool that could not show its box must never pass for No.
+TEST(DialogTools, AFailureIsNeverAnAnswer) {
+  struct Case {
+    const char* what;
+    DialogTool tool;
+    bool exited;
+    int code;
+    const char* errors;
+    DialogOutcome outcome;
+  };
+  const char* noDisplay = "(zenity:1): Gtk-WARNING **: 02:15:35.031: cannot open display: :9\n";
+  const char* qtNoDisplay = "qt.qpa.xcb: could not connect to display :9\n";
+  const Case cases[] = {
+      {"zenity Yes or OK", DialogTool::kZenity, true, 0, "", DialogOutcome::kAccepted},
+      {"zenity No, Escape, closed", DialogTool::kZenity, true, 1, "", DialogOutcome::kDeclined},
+      {"zenity's chatter", DialogTool::kZenity, true, 1,
+       "Gtk-Message: GtkDialog mapped without a transient parent.\n", DialogOutcome::kDeclined},
+      {"zenity without a display", DialogTool::kZenity, true, 1, noDisplay, DialogOutcome::kFailed},
+      {"zenity's error status", DialogTool::kZenity, true, 255, "", DialogOutcome::kFailed},
+      {"zenity's timeout", DialogTool::kZenity, true, 5, "", DialogOutcome::kFailed},
+      {"zenity cancelled is not a status", DialogTool::kZenity, true, 2, "",
+       DialogOutcome::kFailed},
+      {"killed", DialogTool::kZenity, false, 9, "", DialogOutcome::kFailed},
+      {"kdialog Yes or OK", DialogTool::kKdialog, true, 0, "", DialogOutcome::kAccepted},
+      {"kdialog No", DialogTool::kKdialog, true, 1, "", DialogOutcome::kDeclined},
+      {"kdialog Escape, closed", DialogTool::kKdialog, true, 2, "", DialogOutcome::kDeclined},
+      {"kdialog without a display", DialogTool::kKdialog, false, 6, qtNoDisplay,
+       DialogOutcome::kFailed},
+      {"kdialog saying so and exiting 1", DialogTool::kKdialog, true, 1, qtNoDisplay,
+       DialogOutcome::kFailed},
+      {"kdialog's error status", DialogTool::kKdialog, true, 254, "", DialogOutcome::kFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(halden_sdl::ReadDialogToolEnding(c.tool, c.exited, c.code, c.errors), c.outcome);
+  }
+}
+
+bool HasArgument(const std::vector<std::string>& arguments, const std::string& wanted) {
+  return std::find(arguments.begin(), arguments.end(), wanted) != arguments.end();
+}
+
+// The kind of each box, and its text, caption and parent, as each tool is told.
+TEST(DialogTools, EachBoxKeepsItsKindTextCaptionAndParent) {
+  struct Case {
+    UINT type;
+    const char* zenityKind;
+    const char* zenityIcon;
+    const char* kdialogKind;
+  };
+  const Case cases[] = {
+      {MB_YESNO | MB_ICONQUESTION, "--question", "dialog-question", "--yesno"},
+      {MB_YESNO | MB_ICONEXCLAMATION, "--question", "dialog-warning", "--warningyesno"},
+      {MB_OK | MB_ICONINFORMATION, "--info", "dialog-information", "--msgbox"},
+      {MB_OK | MB_ICONEXCLAMATION, "--warning", "dialog-warning", "--sorry"},
+      {MB_OK | MB_ICONSTOP, "--error", "dialog-error", "--error"},
+      {MB_OK, "--info", "", "--msgbox"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << c.type);
+    halden_sdl::DialogRequest request;
+    request.text = "The Requested Mode <b>&amp; C:\\new\nYour Card?";
+    request.caption = "Tarn & <GL>";
+    request.type = c.type;
+    const bool yesNo = (c.type & MB_TYPEMASK) == MB_YESNO;
+
+    const auto zenity = halden_sdl::DialogToolArguments(DialogTool::kZenity, request);
+    EXPECT_EQ(zenity[0], "zenity");
+    EXPECT_TRUE(HasArgument(zenity, c.zenityKind));
+    EXPECT_TRUE(HasArgument(zenity, std::string("--icon-name=") + c.zenityIcon));
+    EXPECT_TRUE(HasArgument(zenity, "--text=" + request.text)) << "the text as it is";
+    EXPECT_TRUE(HasArgument(zenity, "--no-markup"));
+    EXPECT_TRUE(HasArgument(zenity, "--title=" + request.caption));
+    EXPECT_TRUE(HasArgument(zenity, yesNo ? "--ok-label=Yes" : "--ok-label=OK"));
+    EXPECT_EQ(HasArgument(zenity, "--cancel-label=No"), yesNo);
+    EXPECT_FALSE(HasArgument(zenity, "--modal")) << "no parent, not modal";
+
+    const auto kdialog = halden_sdl::DialogToolArguments(DialogTool::kKdialog, request);
+    EXPECT_EQ(kdialog[0], "kdialog");
+    const auto kind = std::find(kdialog.begin(), kdialog.end(), c.kdialogKind);
+    ASSERT_NE(kind, kdialog.end());
+    ASSERT_NE(kind + 1, kdialog.end());
+    // kdialog reads escapes and markup: the text goes as HTML with entities.
+    EXPECT_EQ(kind[1],
+              "<qt><p style=\"white-space:pre-wrap\">The Requested Mode &lt;b&gt;&amp;amp; "
+              "C:&#92;new\nYour Card?</p></qt>");
+    EXPECT_TRUE(HasArgument(kdialog, request.caption));
+    EXPECT_FALSE(HasArgument(kdialog, "--attach"));
+
+    request.parent = 0x2a00007;
+    EXPECT_TRUE(HasArgument(halden_sdl::DialogToolArguments(DialogTool::kZenity, request),
+                            "--attach=44040199"));
+    EXPECT_TRUE(
+        HasArgument(halden_sdl::DialogToolArguments(DialogTool::kZenity, request), "--modal"));
+    EXPECT_TRUE(
+        HasArgument(halden_sdl::DialogToolArguments(DialogTool::kKdialog, request), "44040199"));
+  }
 }
 
 // ---- Misuse ----

@@ -59,9 +59,16 @@ e2e_log "ended with status $E2E_EXIT_STATUS"
 # wrote it.
 errors=0
 for report in "$logs"/*.log; do
-  summary=$(grep -E '== ERROR SUMMARY' "$report" | sed -E 's/^==[0-9]+== //')
+  summary=$(grep -E '== ERROR SUMMARY' "$report" | sed -E 's/^==[0-9]+== //' || true)
   pid=$(basename "$report" .log)
   if [ "$pid" = "$E2E_PID" ]; then what="the program"; else what="a child it forked"; fi
+  # A child that ran another program (a message box's dialog tool) leaves a
+  # report of the header alone: valgrind does not follow it past the exec.
+  if [ "$pid" != "$E2E_PID" ] && [ -z "$summary" ] &&
+    ! grep -qvE '^==[0-9]+== (Memcheck|Copyright|Using Valgrind|Command|Parent PID|$)' "$report"; then
+    e2e_log "process $pid, $what: ran another program"
+    continue
+  fi
   e2e_log "process $pid, $what: ${summary:-no summary (still running?)}"
   count=$(sed -nE 's/.*ERROR SUMMARY: ([0-9]+) errors.*/\1/p' "$report")
   errors=$((errors + ${count:-1}))
