@@ -1,13 +1,15 @@
 """Failures said plainly, with a way back: a file of the page that does not
 come, comes with an error status or is cut short; a browser without WebGL 2;
-an uncaught error or an abort in the program; the program ended. Each
-notice's screenshot is kept under --output."""
+an uncaught error or an abort in the program; the program ended; the WebGL
+context taken away, given back or not. Each notice's screenshot is kept
+under --output."""
 
 import os
 
 import pytest
 
 from halden_browser import START_CAPTION
+from pictures import Difference
 
 
 def notice(page):
@@ -127,3 +129,87 @@ def test_start_again(s):
         s.check(shown[:2] == ['Halden has ended.', 'Start again'], 'the page offers: %s' % shown)
         keep(s, page, 'ended')
         again(s, page, 'ended')
+
+
+# Takes the WebGL context of the program's window away through the browser's
+# WEBGL_lose_context (getContext hands back the context the layer made), and
+# notes in the page what the canvas went through. With `give_back`, asks for
+# it back in a later task: the browser refuses a restore from inside the
+# lost event itself.
+LOSE_CONTEXT = """
+    var canvas = document.querySelector('.halden-window.shown canvas');
+    var gl = canvas.getContext('webgl2');
+    var lose = gl.getExtension('WEBGL_lose_context');
+    var seen = window.haldenLoss = {lost: 0, lostWhileLost: false, restored: 0,
+                                    framesAtRestore: null};
+    canvas.addEventListener('webglcontextlost', function () {
+      seen.lost += 1;
+      seen.lostWhileLost = gl.isContextLost();
+      if (%s) {
+        setTimeout(function () { lose.restoreContext(); }, 0);
+      }
+    });
+    canvas.addEventListener('webglcontextrestored', function () {
+      seen.restored += 1;
+      seen.framesAtRestore = HaldenPage.stats.frames;
+    });
+    lose.loseContext();
+"""
+
+
+def lose_context(page, give_back):
+    page.run(LOSE_CONTEXT % ('true' if give_back else 'false'))
+
+
+def loss(page):
+    return page.run('return window.haldenLoss || null;')
+
+
+def test_context_lost_and_restored(s):
+    """The browser takes the WebGL context away and gives it back: the layer
+    makes the room again, the picture is the one before, the program goes on
+    without knowing and the page says nothing."""
+    steps = ['Up:5', 'Right:10']
+    linux = s.linux_pictures([('moved', steps)])['moved']
+    with s.page() as page:
+        page.start_windowed()
+        page.hold_steps(steps)
+        before = page.canvas_picture()
+        lose_context(page, give_back=True)
+        page.wait_until('the context back', lambda: (loss(page) or {}).get('restored'),
+                        timeout=10)
+        seen = loss(page)
+        s.check(seen['lost'] == 1 and seen['lostWhileLost'],
+                'the canvas lost its context (%s)' % seen)
+        s.check(seen['restored'] == 1, 'and had it back (%s)' % seen)
+        restored_at = seen['framesAtRestore']
+        # Times out (and fails) unless the program presents frames again.
+        page.wait_until('frames after the restore', lambda: page.frames() > restored_at + 10)
+        s.check(not page.run('return document.querySelector(".halden-window.shown canvas")'
+                             '.getContext("webgl2").isContextLost();'),
+                'the context is no longer lost')
+        after = page.canvas_picture()
+        s.compare('context-restored', after, linux)
+        difference = Difference(after, before)
+        s.check(difference.rms < 0.002, 'the picture is the one before: %s' % difference.summary())
+        s.check(page.stats()['status'] is None, 'the program goes on')
+        s.check(notice(page) is None, 'no notice: %s' % notice(page))
+
+
+def test_context_lost_for_good(s):
+    """The context never comes back: within a few seconds the page says the
+    picture is gone, and Restart loads the page afresh."""
+    with s.page() as page:
+        page.start_windowed()
+        lose_context(page, give_back=False)
+        shown = page.wait_until('the notice', lambda: notice(page), timeout=10)
+        seen = loss(page)
+        s.check(seen['lost'] == 1 and seen['restored'] == 0,
+                'the context was lost and not given back (%s)' % seen)
+        s.check(shown[0].startswith('Halden can no longer draw: ')
+                and 'WebGL context' in shown[0] and 'did not give it back' in shown[0],
+                'the page says: %s' % shown[0])
+        s.check(shown[1] == 'Restart' and shown[2] == 'alert', 'it offers: %s' % shown[1:])
+        keep(s, page, 'failure-context-lost')
+        again(s, page, 'context-lost')
+        s.check(loss(page) is None, 'a fresh page: the test\'s notes went with the old one')
