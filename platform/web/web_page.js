@@ -197,6 +197,9 @@ var HaldenPage = (function () {
     box.hidden = false;
     var progress = byId('halden-progress');
     if (progress) progress.hidden = true;
+    // Below a room that fills the screen the notice would start out of
+    // sight; its way back must be in view.
+    if (box.scrollIntoView) box.scrollIntoView({block: 'nearest'});
   }
 
   function fail(text, action) {
