@@ -14,6 +14,11 @@ test_pkgs=("${run_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev libstb-de
 package_pkgs=("${run_pkgs[@]}" dpkg-dev)
 windows_pkgs=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
               wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386
+              # The X extensions Wine recommends, in both word
+              # sizes: without XRandR the 32-bit Wine falls back to XVidMode,
+              # and its desktop process dies on a display whose mode changes.
+              libxrandr2:i386 libxrender1:i386 libxinerama1:i386 libxi6:i386
+              libxcursor1:i386 libxcomposite1:i386 libxfixes3:i386
               wine64 python3 python3-pefile python3-pytest unzip)
 # The browser build (Emscripten; its optimiser needs Node's acorn) and what
 # serves it; then the browser tests and benchmark: headless Chromium driven

@@ -61,25 +61,9 @@ e2e_root_colour "$ROOT_COLOUR"
 start() {
   if [ "$kind" = wine ]; then
     wine_start "$1" "$program"
-    expect_wine_desktop
   else
     viewer_start "$1" "$program"
   fi
-}
-
-# The 32-bit Wine 8 of Debian 12 cannot start its desktop process
-# (explorer.exe) on this server: it lists the display modes and then fails
-# freeing that list, in glibc's words below, so no window of any program can
-# be made. The 64-bit Wine, and the 32-bit one on Xvfb, are not affected.
-WINE_DESKTOP_CRASH='free(): invalid pointer'
-wine_desktop_crashed() { grep -qxF "$WINE_DESKTOP_CRASH" "$E2E_STDERR"; }
-start_box_or_crash() { e2e_box_showing "$VIEWER_START_BOX" || wine_desktop_crashed; }
-expect_wine_desktop() {
-  e2e_wait_for 60 start_box_or_crash || return 0 # viewer_answer says what is missing
-  wine_desktop_crashed || return 0
-  [ "$(wine_pe_bits "$program")" = 32 ] || e2e_fail "Wine's desktop process failed: $WINE_DESKTOP_CRASH"
-  e2e_skip "the 32-bit Wine crashes starting its desktop process on Xorg with the dummy" \
-    "driver ($WINE_DESKTOP_CRASH, after listing the display modes)"
 }
 
 # ---- Boxes ----
