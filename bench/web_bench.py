@@ -26,13 +26,18 @@ profile; the download, gzip-compressed, at most 250 KB.
 import argparse
 import gzip
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 
-from halden_browser import PHONE, START_CAPTION, HaldenPage  # noqa: E402
+from halden_browser import (CHROMEDRIVER, PHONE, START_CAPTION, HaldenPage,  # noqa: E402
+                            PageServer, chromium_options)
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
 
 # What the page fetches on a first visit (its worker keeps the same for use
 # offline).
@@ -74,6 +79,34 @@ def first_frame(page):
     return timing['first'] - timing['boxes']
 
 
+def floor_rate(profile, buffer, seconds):
+    """Frames per second of the bare page at this profile and buffer size."""
+    server = PageServer(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'web_floor'))
+    folder = tempfile.mkdtemp(prefix='halden-floor-')
+    driver = None
+    try:
+        options = chromium_options(folder, PROFILES[profile].get('mobile'))
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        if PROFILES[profile].get('cpu_slowdown'):
+            driver.execute_cdp_cmd('Emulation.setCPUThrottlingRate',
+                                   {'rate': PROFILES[profile]['cpu_slowdown']})
+        driver.get(server.url('index.html?width=%d&height=%d' % tuple(buffer)))
+        time.sleep(1.5)
+        error = driver.execute_script('return window.floorError || null;')
+        if error:
+            raise RuntimeError('the floor page failed: %s' % error)
+        before = driver.execute_script('return window.floorFrames;')
+        start = time.monotonic()
+        time.sleep(seconds)
+        after = driver.execute_script('return window.floorFrames;')
+        return (after - before) / (time.monotonic() - start)
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def one_run(web_build, seconds, profile):
     with HaldenPage(web_build, **PROFILES[profile]) as page:
         first = first_frame(page)
@@ -82,6 +115,8 @@ def one_run(web_build, seconds, profile):
         page.hold_steps(['N'])
         time.sleep(0.5)
         on = measure_rate(page, seconds)
+        buffer = page.run('var c = document.querySelector(".halden-window canvas");'
+                          ' return [c.width, c.height];')
         # Again, with the page's files from the worker's cache.
         page.driver.execute_async_script(
             'var done = arguments[0]; navigator.serviceWorker.ready.then(function () {'
@@ -92,7 +127,7 @@ def one_run(web_build, seconds, profile):
         page.wait_for_end()
         page.reload()
         cached = first_frame(page)
-        return first, cached, off, on
+    return first, cached, off, on, buffer, floor_rate(profile, buffer, seconds)
 
 
 def main():
@@ -118,9 +153,11 @@ def main():
     print('  %-18s %9d  %9d' % ('total', total[0], total[1]))
 
     print('Profile: %s' % args.profile)
-    firsts, cacheds, rates_off, rates_on, work_off, work_on = [], [], [], [], [], []
+    firsts, cacheds, rates_off, rates_on, work_off, work_on, floors = [], [], [], [], [], [], []
     for run in range(args.runs):
-        first, cached, off, on = one_run(args.web_build, args.seconds, args.profile)
+        first, cached, off, on, buffer, floor = one_run(args.web_build, args.seconds,
+                                                        args.profile)
+        floors.append(floor)
         firsts.append(first)
         cacheds.append(cached)
         rates_off.append(off[0])
@@ -128,14 +165,20 @@ def main():
         work_off.append(off[1])
         work_on.append(on[1])
         print('run %d: first frame %.0f ms after navigation, %.0f ms from the cache; '
-              'lights off %.1f frames/s (frame work %.2f ms), lights on %.1f frames/s (%.2f ms)'
-              % (run + 1, first, cached, off[0], off[1], on[0], on[1]))
+              'lights off %.1f frames/s (frame work %.2f ms), lights on %.1f frames/s (%.2f ms); '
+              'buffer %dx%d, floor %.1f frames/s'
+              % (run + 1, first, cached, off[0], off[1], on[0], on[1], buffer[0], buffer[1],
+                 floor))
     print('median: first frame %.0f ms, from the cache %.0f ms (box waits left out); '
           'lights off %.1f frames/s, frame work %.2f ms; lights on %.1f frames/s, '
           'frame work %.2f ms'
           % (statistics.median(firsts), statistics.median(cacheds),
              statistics.median(rates_off), statistics.median(work_off),
              statistics.median(rates_on), statistics.median(work_on)))
+    print('floor (a bare page, one textured layer over the same buffer): %.1f frames/s; '
+          'lights on at %.0f%% of it' % (statistics.median(floors),
+                                        100 * statistics.median(rates_on) /
+                                        statistics.median(floors)))
     return 0
 
 

@@ -412,6 +412,9 @@ var HaldenPage = (function () {
     if (!record.buffer) return;
     if (record.canvas.width !== record.buffer[0]) record.canvas.width = record.buffer[0];
     if (record.canvas.height !== record.buffer[1]) record.canvas.height = record.buffer[1];
+    // The buffer now has the screen's own pixels under the window, so the
+    // browser need not filter it when it puts the page together.
+    record.canvas.classList.add('device-pixels');
   }
 
   function layout() {

@@ -56,7 +56,6 @@ namespace {
 GlState* gCurrent = nullptr;
 
 // Vertices the stream buffer holds: several frames of the room.
-constexpr GLsizeiptr kVertexBufferSize = 16384;
 
 const char kExtensions[] = "GL_ARB_multitexture GL_EXT_texture_env_combine";
 
@@ -200,8 +199,16 @@ void DrawImmediate(GlState& s) {
   if (s.clipped.empty()) return;
 
   Sampling sampling[kTextureUnits];
-  for (int unit = 0; unit < kTextureUnits; ++unit) sampling[unit] = UnitSampling(s, unit);
-  const Program* program = FragmentProgram(s, sampling);
+  bool projective[kTextureUnits];
+  for (int unit = 0; unit < kTextureUnits; ++unit) {
+    sampling[unit] = UnitSampling(s, unit);
+    projective[unit] = false;
+    if (sampling[unit] == Sampling::kOff) continue;
+    // Coordinates whose q is 1 at every corner need no division per
+    // fragment (clipping keeps q at 1 to within rounding).
+    for (const ClipVertex& v : s.processed) projective[unit] |= v.texCoord[unit][3] != 1.0f;
+  }
+  const Program* program = FragmentProgram(s, sampling, projective);
   if (program == nullptr) {
     RecordError(GL_OUT_OF_MEMORY);
     return;
@@ -209,23 +216,15 @@ void DrawImmediate(GlState& s) {
   emscripten_glUseProgram(program->id);
   BindUnits(s, *program, sampling);
   emscripten_glBindVertexArray(s.vertexArray);
-  // Each primitive goes to the buffer after the last one, so that no upload
-  // overwrites vertices a draw still in flight reads; when the buffer is
-  // full it is replaced by a fresh one (WebGL drops the old one once drawn).
+  // Each primitive's vertices replace the buffer's whole store rather than
+  // a part of it: WebGL then gives the buffer fresh storage when an earlier
+  // draw still reads the old, where a partial update would have to wait for
+  // that draw (on a software renderer, splitting the frame in passes).
   const auto count = static_cast<GLsizeiptr>(s.clipped.size());
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
-  if (s.vertexUsed + count > s.vertexCapacity) {
-    s.vertexCapacity = count > kVertexBufferSize ? count : kVertexBufferSize;
-    emscripten_glBufferData(GL_ARRAY_BUFFER,
-                            s.vertexCapacity * static_cast<GLsizeiptr>(sizeof(ClipVertex)), nullptr,
-                            GL_STREAM_DRAW);
-    s.vertexUsed = 0;
-  }
-  emscripten_glBufferSubData(GL_ARRAY_BUFFER,
-                             s.vertexUsed * static_cast<GLsizeiptr>(sizeof(ClipVertex)),
-                             count * static_cast<GLsizeiptr>(sizeof(ClipVertex)), s.clipped.data());
-  emscripten_glDrawArrays(mode, static_cast<GLint>(s.vertexUsed), static_cast<GLsizei>(count));
-  s.vertexUsed += count;
+  emscripten_glBufferData(GL_ARRAY_BUFFER, count * static_cast<GLsizeiptr>(sizeof(ClipVertex)),
+                          s.clipped.data(), GL_STREAM_DRAW);
+  emscripten_glDrawArrays(mode, 0, static_cast<GLsizei>(count));
   emscripten_glBindVertexArray(0);
 }
 
@@ -382,10 +381,10 @@ bool BuildWebglObjects(GlState& s) {
   // The program the room needs first, built now, so that a WebGL that cannot
   // build it fails the context rather than the first frame.
   const Sampling plain[kTextureUnits] = {Sampling::kSampler, Sampling::kOff};
-  if (FragmentProgram(s, plain) == nullptr) return false;
+  const bool affine[kTextureUnits] = {false, false};
+  if (FragmentProgram(s, plain, affine) == nullptr) return false;
   emscripten_glGenVertexArrays(1, &s.vertexArray);
   emscripten_glGenBuffers(1, &s.vertexBuffer);
-  s.vertexCapacity = s.vertexUsed = 0;
   emscripten_glBindVertexArray(s.vertexArray);
   emscripten_glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer);
   const auto stride = static_cast<GLsizei>(sizeof(ClipVertex));

@@ -169,13 +169,15 @@ std::string Environment(const TextureEnvironment& e, bool hasAlpha) {
 }
 
 // The body of main() for the units as they stand; also the program's key.
-std::string FragmentBody(GlState& s, const Sampling sampling[kTextureUnits], bool& border) {
+std::string FragmentBody(GlState& s, const Sampling sampling[kTextureUnits],
+                         const bool projective[kTextureUnits], bool& border) {
   std::string body = "  vec4 previous = vColor;\n";
   border = false;
   for (int unit = 0; unit < kTextureUnits; ++unit) {
     if (sampling[unit] == Sampling::kOff) continue;
     const std::string n = std::to_string(unit);
-    const std::string st = "vTexCoord" + n + ".xy / vTexCoord" + n + ".w";
+    const std::string st =
+        "vTexCoord" + n + ".xy" + (projective[unit] ? " / vTexCoord" + n + ".w" : "");
     body += "  {\n";
     if (sampling[unit] == Sampling::kBorder) {
       border = true;
@@ -247,9 +249,10 @@ bool BuildProgram(const std::string& fragmentSource, Program& program) {
 
 }  // namespace
 
-const Program* FragmentProgram(GlState& s, const Sampling sampling[kTextureUnits]) {
+const Program* FragmentProgram(GlState& s, const Sampling sampling[kTextureUnits],
+                               const bool projective[kTextureUnits]) {
   bool border = false;
-  const std::string body = FragmentBody(s, sampling, border);
+  const std::string body = FragmentBody(s, sampling, projective, border);
   const auto found = s.programs.find(body);
   if (found != s.programs.end()) return &found->second;
   const std::string source = std::string(kFragmentHead) + (border ? kBorderFilter : "") +

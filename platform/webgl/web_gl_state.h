@@ -85,8 +85,6 @@ struct GlState {
   std::map<std::string, Program> programs;  // by the text of what they do
   GLuint vertexArray = 0;
   GLuint vertexBuffer = 0;
-  GLsizeiptr vertexCapacity = 0;  // in vertices
-  GLsizeiptr vertexUsed = 0;
 
   GLenum error = GL_NO_ERROR;
 
@@ -169,9 +167,11 @@ void BindUnits(GlState& s, const Program& program, const Sampling sampling[kText
 
 // ---- Programs (web_gl_programs.cpp) ----
 
-// The program that textures and combines fragments as the units say; null
-// when WebGL cannot build it.
-const Program* FragmentProgram(GlState& s, const Sampling sampling[kTextureUnits]);
+// The program that textures and combines fragments as the units say, with
+// each unit's coordinates divided by their q where `projective` says so;
+// null when WebGL cannot build it.
+const Program* FragmentProgram(GlState& s, const Sampling sampling[kTextureUnits],
+                               const bool projective[kTextureUnits]);
 void ReleasePrograms(GlState& s);
 
 // Attribute places in every program.

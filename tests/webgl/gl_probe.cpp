@@ -106,8 +106,10 @@ constexpr int kHeight = kCell * kRows;
 
 typedef void(APIENTRY* ActiveTextureProc)(GLenum);
 typedef void(APIENTRY* MultiTexCoord2fProc)(GLenum, GLfloat, GLfloat);
+typedef void(APIENTRY* MultiTexCoord4fProc)(GLenum, GLfloat, GLfloat, GLfloat, GLfloat);
 ActiveTextureProc gActiveTexture = nullptr;
 MultiTexCoord2fProc gMultiTexCoord2f = nullptr;
+MultiTexCoord4fProc gMultiTexCoord4f = nullptr;
 
 int gCase = 0;
 
@@ -398,6 +400,19 @@ bool RunCases() {
   Square(0, 1, 0, 1);
   Report("lit", column, row);
   glDisable(GL_LIGHTING);
+
+  NextCell(column, row);  // coordinates with a q other than 1: divided per pixel
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, rgb);
+  const float q[4] = {1.0f, 3.0f, 3.0f, 1.0f};
+  const float st[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; ++i) {
+    gMultiTexCoord4f(GL_TEXTURE0_ARB, st[i][0] * q[i], st[i][1] * q[i], 0.0f, q[i]);
+    glVertex2f(kCorners[i][0], kCorners[i][1]);
+  }
+  glEnd();
+  Report("projective", column, row);
   return true;
 }
 
@@ -540,7 +555,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   gActiveTexture = EntryPoint<ActiveTextureProc>("glActiveTextureARB");
   gMultiTexCoord2f = EntryPoint<MultiTexCoord2fProc>("glMultiTexCoord2fARB");
-  if (gActiveTexture == nullptr || gMultiTexCoord2f == nullptr) {
+  gMultiTexCoord4f = EntryPoint<MultiTexCoord4fProc>("glMultiTexCoord4fARB");
+  if (gActiveTexture == nullptr || gMultiTexCoord2f == nullptr || gMultiTexCoord4f == nullptr) {
     std::printf("no GL_ARB_multitexture\n");
     return 3;
   }
