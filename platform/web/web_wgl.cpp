@@ -180,6 +180,10 @@ HGLRC WINAPI wglCreateContext(HDC deviceContext) {
   attributes.antialias = EM_FALSE;
   attributes.premultipliedAlpha = EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
+  // The pipeline is WebGL 2's core alone. Switching on every extension the
+  // browser offers costs a round trip to its GPU process for each, and the
+  // program waits for them on every open.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE webgl =
       emscripten_webgl_create_context(web->canvasSelector.c_str(), &attributes);
   if (webgl <= 0) return nullptr;
