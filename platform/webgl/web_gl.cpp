@@ -55,8 +55,6 @@ namespace {
 
 GlState* gCurrent = nullptr;
 
-// Vertices the stream buffer holds: several frames of the room.
-
 const char kExtensions[] = "GL_ARB_multitexture GL_EXT_texture_env_combine";
 
 MatrixStack& CurrentStack(GlState& s) {
