@@ -26,7 +26,15 @@ step "Build with warnings as errors"
 cmake --preset ci >/dev/null && cmake --build --preset ci
 
 step "Tests"
-ctest --preset ci -LE bench
+ctest --preset ci -LE 'bench|modes'
+
+step "Tests on a display whose mode changes"
+# Wine under a window manager, right after a mode change, can leave a message
+# box at its dialog template's size (Wine's own size hints on the box say so
+# as well) when the machine is busy: a race between Wine and the window
+# manager, not the program. A scenario that fails is run once more, its
+# first run's output kept above; one that fails twice fails the run.
+ctest --preset ci -L modes --repeat until-pass:2
 
 step "AddressSanitizer and UBSan build"
 cmake --preset asan >/dev/null && cmake --build --preset asan
