@@ -32,8 +32,9 @@ step "Tests on a display whose mode changes"
 # Wine under a window manager, right after a mode change, can leave a message
 # box at its dialog template's size (Wine's own size hints on the box say so
 # as well) when the machine is busy: a race between Wine and the window
-# manager, not the program. A scenario that fails is run once more, its
-# first run's output kept above; one that fails twice fails the run.
+# manager, not the program. The scenarios give Wine a moment to settle before
+# the mode change; one that still fails is run once more, its first run's
+# output kept above, and one that fails twice fails the run.
 ctest --preset ci -L modes --repeat until-pass:2
 
 step "AddressSanitizer and UBSan build"

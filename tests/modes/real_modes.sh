@@ -66,6 +66,15 @@ start() {
   fi
 }
 
+# Yes to the start-up question, given as a person gives it: after reading it.
+# Wine is still starting its desktop and services while the question shows,
+# and a mode change made in that rush can leave the next box at its dialog
+# template's size (Wine's race with the window manager, not the program's).
+answer_start_yes() {
+  if [ "$kind" = wine ]; then sleep 2; fi
+  viewer_answer "$VIEWER_START_BOX" yes 60
+}
+
 # ---- Boxes ----
 
 BOXES_CHECKED=0
@@ -170,7 +179,7 @@ scenario_fullscreen() {
   before=$(e2e_screen_size)
   e2e_log "scenario: fullscreen, F1 twice, Esc"
   start "$pic"
-  viewer_answer "$VIEWER_START_BOX" yes 60
+  answer_start_yes
   expect_mode_accepted
   UNDER_NOTICE=1
   viewer_open "$VIEWER_TITLE" 30
@@ -205,7 +214,7 @@ scenario_missing_picture() {
   cp -r "$(readlink -f "$pic")" "$pictures"
   rm "$pictures/wall.bmp"
   start "$pictures"
-  viewer_answer "$VIEWER_START_BOX" yes 60
+  answer_start_yes
   expect_mode_accepted
   # The probe, and its notice, come before the pictures are loaded.
   e2e_wait_for 30 e2e_box_showing "$VIEWER_NOTICE_BOX" "$VIEWER_LOAD_ERROR_BOX" ||
@@ -237,7 +246,7 @@ scenario_end_from_outside() {
   before=$(e2e_screen_size)
   e2e_log "scenario: $how in fullscreen"
   start "$pic"
-  viewer_answer "$VIEWER_START_BOX" yes 60
+  answer_start_yes
   expect_mode_accepted
   viewer_open "$VIEWER_TITLE" 30
   window=$VIEWER_WINDOW
