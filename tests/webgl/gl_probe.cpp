@@ -416,6 +416,19 @@ bool RunCases() {
   return true;
 }
 
+// A double-buffered 24-bit RGBA format on the DC, with `depthBits` of depth.
+void SetProbePixelFormat(HDC deviceContext, BYTE depthBits) {
+  PIXELFORMATDESCRIPTOR format;
+  std::memset(&format, 0, sizeof format);
+  format.nSize = sizeof format;
+  format.nVersion = 1;
+  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  format.iPixelType = PFD_TYPE_RGBA;
+  format.cColorBits = 24;
+  format.cDepthBits = depthBits;
+  SetPixelFormat(deviceContext, ChoosePixelFormat(deviceContext, &format), &format);
+}
+
 // An extension's entry point as its own type (the bits of the PROC).
 template <typename Function>
 Function EntryPoint(const char* name) {
@@ -443,14 +456,7 @@ ContextWindow OpenContextWindow(HINSTANCE instance, int side) {
   opened.window = CreateWindowExA(0, "GlProbe", "GL probe", WS_POPUP, 0, 0, side, side, nullptr,
                                   nullptr, instance, nullptr);
   opened.deviceContext = GetDC(opened.window);
-  PIXELFORMATDESCRIPTOR format;
-  std::memset(&format, 0, sizeof format);
-  format.nSize = sizeof format;
-  format.nVersion = 1;
-  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  format.iPixelType = PFD_TYPE_RGBA;
-  format.cColorBits = 24;
-  SetPixelFormat(opened.deviceContext, ChoosePixelFormat(opened.deviceContext, &format), &format);
+  SetProbePixelFormat(opened.deviceContext, 0);
   opened.context = wglCreateContext(opened.deviceContext);
   wglMakeCurrent(opened.deviceContext, opened.context);
   return opened;
@@ -540,15 +546,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                       rect.bottom - rect.top, nullptr, nullptr, windowClass.hInstance, nullptr);
   if (window == nullptr) return 2;
   const HDC deviceContext = GetDC(window);
-  PIXELFORMATDESCRIPTOR format;
-  std::memset(&format, 0, sizeof format);
-  format.nSize = sizeof format;
-  format.nVersion = 1;
-  format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-  format.iPixelType = PFD_TYPE_RGBA;
-  format.cColorBits = 24;
-  format.cDepthBits = 16;
-  SetPixelFormat(deviceContext, ChoosePixelFormat(deviceContext, &format), &format);
+  SetProbePixelFormat(deviceContext, 16);
   const HGLRC context = wglCreateContext(deviceContext);
   if (context == nullptr || !wglMakeCurrent(deviceContext, context)) return 2;
   ShowWindow(window, SW_SHOW);
